@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs everything the build needs on a fresh Debian 12 machine. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+packages=$(grep -vE '^\s*(#|$)' tools/apt-packages.txt | tr '\n' ' ')
+missing=$(dpkg-query -W -f='${Status} ${Package}\n' $packages 2>/dev/null | grep -v '^install ok installed' | awk '{print $NF}' || true)
+# dpkg-query prints nothing for packages it has never heard of; count those as missing too.
+for p in $packages; do dpkg-query -W "$p" >/dev/null 2>&1 || missing="$missing $p"; done
+if [ -n "${missing// /}" ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $packages
+fi
+for dir in addons/*/; do
+  if [ -f "$dir/package-lock.json" ]; then (cd "$dir" && npm ci --no-audit --no-fund --silent); fi
+done
