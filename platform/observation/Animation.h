@@ -51,7 +51,9 @@ struct Animation {
   }
 
   // Unit-mass spring constants.
-  double stiffness() const { return (2 * std::numbers::pi / response) * (2 * std::numbers::pi / response); }
+  double stiffness() const {
+    return (2 * std::numbers::pi / response) * (2 * std::numbers::pi / response);
+  }
   double damping() const { return 4 * std::numbers::pi * dampingFraction / response; }
 
   bool operator==(const Animation&) const = default;

@@ -34,9 +34,10 @@ class Publisher {
   template <class F>
   auto map(F f) const {
     using U = std::decay_t<decltype(f(std::declval<const T&>()))>;
-    return Publisher<U>([upstream = subscribe_, f = std::move(f)](typename Publisher<U>::Handler h) {
-      return upstream([f, h = std::move(h)](const T& value) { h(f(value)); });
-    });
+    return Publisher<U>(
+        [upstream = subscribe_, f = std::move(f)](typename Publisher<U>::Handler h) {
+          return upstream([f, h = std::move(h)](const T& value) { h(f(value)); });
+        });
   }
 
  private:

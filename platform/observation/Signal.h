@@ -26,7 +26,8 @@ class Signal {
     return Subscription([slots = std::weak_ptr(slots_), id = slot->id] {
       auto list = slots.lock();
       if (!list) return;
-      auto it = std::find_if(list->begin(), list->end(), [&](const auto& s) { return s->id == id; });
+      auto it =
+          std::find_if(list->begin(), list->end(), [&](const auto& s) { return s->id == id; });
       if (it == list->end()) return;
       (*it)->active = false;
       list->erase(it);

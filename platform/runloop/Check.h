@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 // Invariants that hold in every build: a broken one reports where and aborts.
-#define PLATFORM_CHECK(cond)                                                           \
-  do {                                                                                 \
-    if (!(cond)) {                                                                     \
+#define PLATFORM_CHECK(cond)                                                        \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                    \
-    }                                                                                  \
+      std::abort();                                                                 \
+    }                                                                               \
   } while (0)

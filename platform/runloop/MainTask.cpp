@@ -13,7 +13,9 @@ TaskState::~TaskState() {
   if (runner_) runner_.destroy();
 }
 
-TaskState* TaskState::current() { return currentTask; }
+TaskState* TaskState::current() {
+  return currentTask;
+}
 
 void TaskState::start() {
   RunLoop::main().post([self = shared_from_this()] { self->resume(self->runner_); });
@@ -29,11 +31,11 @@ void TaskState::resume(std::coroutine_handle<> at) {
 
 void TaskState::sleep(Duration d, std::coroutine_handle<> resumeAt) {
   sleeping_ = resumeAt;
-  sleepTimer_ = RunLoop::main().scheduleTimer(d, false, RunLoopModes::common(),
-                                              [self = shared_from_this()] {
-                                                auto at = std::exchange(self->sleeping_, {});
-                                                if (at) self->resume(at);
-                                              });
+  sleepTimer_ =
+      RunLoop::main().scheduleTimer(d, false, RunLoopModes::common(), [self = shared_from_this()] {
+        auto at = std::exchange(self->sleeping_, {});
+        if (at) self->resume(at);
+      });
 }
 
 void TaskState::cancel() {
@@ -64,9 +66,13 @@ bool SleepFor::await_ready() {
   return state_->isCancelled();
 }
 
-void SleepFor::await_suspend(std::coroutine_handle<> h) { state_->sleep(duration_, h); }
+void SleepFor::await_suspend(std::coroutine_handle<> h) {
+  state_->sleep(duration_, h);
+}
 
-bool SleepFor::await_resume() const { return !state_->isCancelled(); }
+bool SleepFor::await_resume() const {
+  return !state_->isCancelled();
+}
 
 bool isTaskCancelled() {
   auto* state = detail::TaskState::current();

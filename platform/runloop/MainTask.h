@@ -155,7 +155,9 @@ class SleepFor {
   detail::TaskState* state_ = nullptr;
 };
 
-inline SleepFor sleepFor(Duration d) { return SleepFor(d); }
+inline SleepFor sleepFor(Duration d) {
+  return SleepFor(d);
+}
 
 // Inside a task: whether it was cancelled.
 bool isTaskCancelled();

@@ -6,13 +6,16 @@
 
 namespace platform {
 
-NotificationCenter& NotificationCenter::defaultCenter() { return RunLoop::main().notificationCenter(); }
+NotificationCenter& NotificationCenter::defaultCenter() {
+  return RunLoop::main().notificationCenter();
+}
 
 ObserverToken NotificationCenter::addObserver(std::string name, const void* sender,
                                               std::function<void(const Notification&)> block) {
   const auto id = nextId_++;
-  observers_.push_back(Observer{id, std::move(name), sender,
-                                std::make_shared<std::function<void(const Notification&)>>(std::move(block))});
+  observers_.push_back(
+      Observer{id, std::move(name), sender,
+               std::make_shared<std::function<void(const Notification&)>>(std::move(block))});
   return ObserverToken(id);
 }
 
@@ -33,8 +36,8 @@ void NotificationCenter::deliver(const Notification& notification) {
     if (o.name != notification.name) continue;
     if (o.sender != nullptr && o.sender != notification.sender) continue;
     loop_.post([this, id = o.id, weakBlock = std::weak_ptr(o.block), notification] {
-      const bool stillObserving =
-          std::any_of(observers_.begin(), observers_.end(), [&](const Observer& x) { return x.id == id; });
+      const bool stillObserving = std::any_of(observers_.begin(), observers_.end(),
+                                              [&](const Observer& x) { return x.id == id; });
       if (auto block = weakBlock.lock(); block && stillObserving) (*block)(notification);
     });
   }

@@ -78,8 +78,9 @@ bool RunLoop::fireDueTimers() {
   std::vector<std::shared_ptr<detail::TimerRecord>> due;
   for (const auto& t : timers_)
     if ((t->modes & mode) != 0 && t->due <= current) due.push_back(t);
-  std::sort(due.begin(), due.end(),
-            [](const auto& a, const auto& b) { return std::tie(a->due, a->seq) < std::tie(b->due, b->seq); });
+  std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+    return std::tie(a->due, a->seq) < std::tie(b->due, b->seq);
+  });
   for (const auto& t : due) {
     if (!t->valid) continue;  // invalidated by an earlier timer of this turn
     std::function<void()> block;
@@ -180,9 +181,13 @@ void RunLoop::run() {
   stopped_.store(false);
 }
 
-void RunLoop::checkMainThread() const { PLATFORM_CHECK(isMainThread()); }
+void RunLoop::checkMainThread() const {
+  PLATFORM_CHECK(isMainThread());
+}
 
 ScopedMainLoop::ScopedMainLoop(RunLoop& loop) : previous_(installedMain.exchange(&loop)) {}
-ScopedMainLoop::~ScopedMainLoop() { installedMain.store(previous_); }
+ScopedMainLoop::~ScopedMainLoop() {
+  installedMain.store(previous_);
+}
 
 }  // namespace platform

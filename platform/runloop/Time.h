@@ -14,7 +14,11 @@ using WallSeconds = double;
 constexpr Duration seconds(double s) {
   return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
 }
-constexpr Duration milliseconds(double ms) { return seconds(ms / 1000.0); }
-constexpr double toSeconds(Duration d) { return std::chrono::duration<double>(d).count(); }
+constexpr Duration milliseconds(double ms) {
+  return seconds(ms / 1000.0);
+}
+constexpr double toSeconds(Duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
 }  // namespace platform

@@ -10,6 +10,8 @@ void Timer::invalidate() {
   record_->block = nullptr;
 }
 
-bool Timer::isValid() const { return record_ && record_->valid; }
+bool Timer::isValid() const {
+  return record_ && record_->valid;
+}
 
 }  // namespace platform

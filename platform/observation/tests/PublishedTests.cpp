@@ -16,7 +16,8 @@ struct Model : ObservableObject {
 TEST(Published, notifiesWillChangeThenStreamThenStoresEvenForEqualValues) {
   Model m;
   std::vector<std::string> log;
-  auto will = m.objectWillChange.connect([&] { log.push_back("will:" + std::to_string(m.phase())); });
+  auto will =
+      m.objectWillChange.connect([&] { log.push_back("will:" + std::to_string(m.phase())); });
   auto stream = m.phase.publisher().sink([&](const int& v) {
     log.push_back("stream:" + std::to_string(v) + " seen:" + std::to_string(m.phase()));
   });
@@ -24,7 +25,8 @@ TEST(Published, notifiesWillChangeThenStreamThenStoresEvenForEqualValues) {
   log.clear();
   m.phase = 3;
   m.phase = 3;
-  EXPECT_EQ(log, (std::vector<std::string>{"will:0", "stream:3 seen:0", "will:3", "stream:3 seen:3"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"will:0", "stream:3 seen:0", "will:3", "stream:3 seen:3"}));
   EXPECT_EQ(m.phase(), 3);
 }
 

@@ -98,7 +98,8 @@ TEST(MainTask, destroyingTheLoopReleasesSuspendedTasks) {
   std::weak_ptr<int> watch = marker;
   {
     VirtualMainLoop main;
-    auto task = spawnMainTask([m = std::move(marker)]() -> Task { co_await sleepFor(seconds(100)); });
+    auto task =
+        spawnMainTask([m = std::move(marker)]() -> Task { co_await sleepFor(seconds(100)); });
     main.loop().runUntilIdle();
     EXPECT_FALSE(watch.expired());
   }

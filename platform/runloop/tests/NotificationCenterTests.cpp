@@ -17,8 +17,10 @@ TEST(NotificationCenter, deliversOnTheMainQueueByNameAndSender) {
   std::vector<std::string> got;
   int senderA = 0;
   int senderB = 0;
-  [[maybe_unused]] auto any = center.addObserver("orbyMusicNext", nullptr, [&](const Notification& n) { got.push_back("any:" + n.name); });
-  [[maybe_unused]] auto onlyA = center.addObserver("orbyMusicNext", &senderA, [&](const Notification&) { got.push_back("a"); });
+  [[maybe_unused]] auto any = center.addObserver(
+      "orbyMusicNext", nullptr, [&](const Notification& n) { got.push_back("any:" + n.name); });
+  [[maybe_unused]] auto onlyA = center.addObserver(
+      "orbyMusicNext", &senderA, [&](const Notification&) { got.push_back("a"); });
   center.post({"orbyMusicNext", &senderB, {}});
   center.post({"orbyMusicPrev", nullptr, {}});
   EXPECT_TRUE(got.empty());
@@ -45,7 +47,8 @@ TEST(NotificationCenter, postFromAnotherThreadIsDeliveredOnTheMainThread) {
   VirtualMainLoop main;
   auto& center = NotificationCenter::defaultCenter();
   bool onMain = false;
-  [[maybe_unused]] auto token = center.addObserver("x", nullptr, [&](const Notification&) { onMain = main.loop().isMainThread(); });
+  [[maybe_unused]] auto token = center.addObserver(
+      "x", nullptr, [&](const Notification&) { onMain = main.loop().isMainThread(); });
   std::thread([&] { center.post({"x", nullptr, {}}); }).join();
   EXPECT_TRUE(main.loop().runUntil([&] { return onMain; }));
 }

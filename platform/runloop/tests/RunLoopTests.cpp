@@ -23,8 +23,9 @@ TEST(RunLoop, runsPostedBlocksOnePerTurnInOrder) {
 TEST(RunLoop, firesTimersInDueOrderWhileAdvancingVirtualTime) {
   VirtualMainLoop main;
   std::vector<std::string> fired;
-  auto late = main.loop().scheduleTimer(seconds(0.3), false, RunLoopMode::defaultMode,
-                                        [&] { fired.push_back("late@" + std::to_string(toSeconds(main.loop().now()))); });
+  auto late = main.loop().scheduleTimer(seconds(0.3), false, RunLoopMode::defaultMode, [&] {
+    fired.push_back("late@" + std::to_string(toSeconds(main.loop().now())));
+  });
   auto early = main.loop().scheduleTimer(seconds(0.1), false, RunLoopMode::defaultMode,
                                          [&] { fired.push_back("early"); });
   main.loop().advanceBy(seconds(0.2));
@@ -39,7 +40,8 @@ TEST(RunLoop, firesTimersInDueOrderWhileAdvancingVirtualTime) {
 TEST(RunLoop, repeatingTimerSkipsMissedPeriodsAndStopsWhenInvalidated) {
   VirtualMainLoop main;
   int ticks = 0;
-  auto timer = main.loop().scheduleTimer(seconds(1.5), true, RunLoopModes::common(), [&] { ++ticks; });
+  auto timer =
+      main.loop().scheduleTimer(seconds(1.5), true, RunLoopModes::common(), [&] { ++ticks; });
   main.loop().advanceBy(seconds(4.6));
   EXPECT_EQ(ticks, 3);
   timer.invalidate();
@@ -52,8 +54,10 @@ TEST(RunLoop, timerOutsideCurrentModeWaitsUntilTheLoopIsBackInIt) {
   VirtualMainLoop main;
   int defaultOnly = 0;
   int common = 0;
-  auto a = main.loop().scheduleTimer(seconds(0.35), false, RunLoopMode::defaultMode, [&] { ++defaultOnly; });
-  auto b = main.loop().scheduleTimer(seconds(0.35), false, RunLoopModes::common(), [&] { ++common; });
+  auto a = main.loop().scheduleTimer(seconds(0.35), false, RunLoopMode::defaultMode,
+                                     [&] { ++defaultOnly; });
+  auto b =
+      main.loop().scheduleTimer(seconds(0.35), false, RunLoopModes::common(), [&] { ++common; });
   {
     RunLoop::ModeScope tracking(main.loop(), RunLoopMode::eventTracking);
     main.loop().advanceBy(seconds(1));
@@ -68,8 +72,10 @@ TEST(RunLoop, timerInvalidatedByAnEarlierTimerOfTheSameTurnDoesNotFire) {
   VirtualMainLoop main;
   Timer second;
   int secondFired = 0;
-  auto first = main.loop().scheduleTimer(seconds(1), false, RunLoopMode::defaultMode, [&] { second.invalidate(); });
-  second = main.loop().scheduleTimer(seconds(1), false, RunLoopMode::defaultMode, [&] { ++secondFired; });
+  auto first = main.loop().scheduleTimer(seconds(1), false, RunLoopMode::defaultMode,
+                                         [&] { second.invalidate(); });
+  second = main.loop().scheduleTimer(seconds(1), false, RunLoopMode::defaultMode,
+                                     [&] { ++secondFired; });
   main.loop().advanceBy(seconds(2));
   EXPECT_EQ(secondFired, 0);
 }
@@ -117,7 +123,8 @@ TEST(RunLoop, realClockLoopWakesForTimersAndCrossThreadPosts) {
   RunLoop loop;
   ScopedMainLoop scope(loop);
   int fired = 0;
-  auto t = loop.scheduleTimer(std::chrono::milliseconds(5), false, RunLoopMode::defaultMode, [&] { ++fired; });
+  auto t = loop.scheduleTimer(std::chrono::milliseconds(5), false, RunLoopMode::defaultMode,
+                              [&] { ++fired; });
   std::thread worker([&] { loop.post([&] { loop.post([&] { loop.stop(); }); }); });
   loop.run();
   worker.join();

@@ -16,7 +16,8 @@ struct Owner {
 TEST(WeakFactory, boundClosureActsWhileTheOwnerExistsAndNothingAfter) {
   auto owner = std::make_unique<Owner>();
   int* calls = &owner->calls;
-  std::function<void(int)> closure = weakBind(owner->weakFactory.weak(), [](Owner& o, int n) { o.calls += n; });
+  std::function<void(int)> closure =
+      weakBind(owner->weakFactory.weak(), [](Owner& o, int n) { o.calls += n; });
   closure(2);
   EXPECT_EQ(*calls, 2);
   auto weak = owner->weakFactory.weak();
