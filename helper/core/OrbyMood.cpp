@@ -1,14 +1,26 @@
 #include "core/OrbyMood.h"
 
 #include <cstddef>
+#include <utility>
+
+#include "core/RawValueTable.h"
 
 namespace brimlet {
 namespace {
 
-constexpr std::array<std::string_view, 11> kRawValues{
-    "calm",   "curious", "working", "happy", "alert",    "listening",
-    "sleepy", "excited", "focused", "shy",   "thinking",
-};
+constexpr std::array<std::pair<OrbyMood, std::string_view>, 11> kRawValues{{
+    {OrbyMood::calm, "calm"},
+    {OrbyMood::curious, "curious"},
+    {OrbyMood::working, "working"},
+    {OrbyMood::happy, "happy"},
+    {OrbyMood::alert, "alert"},
+    {OrbyMood::listening, "listening"},
+    {OrbyMood::sleepy, "sleepy"},
+    {OrbyMood::excited, "excited"},
+    {OrbyMood::focused, "focused"},
+    {OrbyMood::shy, "shy"},
+    {OrbyMood::thinking, "thinking"},
+}};
 
 constexpr auto kNoGlow = std::nullopt;
 
@@ -34,13 +46,11 @@ constexpr std::size_t indexOf(OrbyMood mood) {
 }  // namespace
 
 std::string_view rawValue(OrbyMood mood) {
-  return kRawValues[indexOf(mood)];
+  return detail::rawTextOf(kRawValues, mood);
 }
 
 std::optional<OrbyMood> orbyMoodFromRaw(std::string_view text) {
-  for (OrbyMood mood : kAllOrbyMoods)
-    if (rawValue(mood) == text) return mood;
-  return std::nullopt;
+  return detail::caseOfRawText<OrbyMood>(kRawValues, text);
 }
 
 const OrbyMoodParameters& moodParameters(OrbyMood mood) {
