@@ -5,7 +5,11 @@ namespace {
 Point pointer;
 }
 
-Point mouseLocation() { return pointer; }
-void setMouseLocation(Point location) { pointer = location; }
+Point mouseLocation() {
+  return pointer;
+}
+void setMouseLocation(Point location) {
+  pointer = location;
+}
 
 }  // namespace platform

@@ -17,7 +17,9 @@ ScreenConfiguration readConfiguration() {
 
 }  // namespace
 
-std::vector<Screen> screens() { return readConfiguration().screens; }
+std::vector<Screen> screens() {
+  return readConfiguration().screens;
+}
 
 std::optional<Screen> mainScreen() {
   auto config = readConfiguration();
