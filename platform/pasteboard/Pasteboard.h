@@ -91,7 +91,7 @@ class Pasteboard {
 
  private:
   std::string name_;
-  mutable std::mutex mutex_;          // guards ownedChangeCount_
+  mutable std::mutex mutex_;              // guards ownedChangeCount_
   std::optional<long> ownedChangeCount_;  // the change count of our last clearContents()
 };
 

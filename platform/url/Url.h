@@ -35,12 +35,14 @@ class Url {
   bool operator==(const Url&) const = default;
 
  private:
-  Url(std::string string, std::size_t pathBegin, std::size_t pathEnd, std::string scheme);
+  Url(std::string string, std::string scheme, std::size_t pathBegin, std::size_t pathEnd,
+      bool hierarchical);
 
   std::string string_;
+  std::string scheme_;         // lower-cased; empty for a relative reference
   std::size_t pathBegin_ = 0;  // the encoded path is string_[pathBegin_, pathEnd_)
   std::size_t pathEnd_ = 0;
-  std::string scheme_;  // lower-cased; empty for a relative reference
+  bool hierarchical_ = true;
 };
 
 }  // namespace platform
