@@ -7,7 +7,7 @@
 
 #include "pasteboard/Pasteboard.h"
 #include "pasteboard/PasteboardStore.h"
-#include "pasteboard/tests/TempDesktop.h"
+#include "desktop/testing/TempDesktop.h"
 
 namespace platform {
 namespace {

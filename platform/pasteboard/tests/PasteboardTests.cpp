@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "pasteboard/tests/TempDesktop.h"
+#include "desktop/testing/TempDesktop.h"
 
 namespace platform {
 namespace {

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Points the desktop-state folder at a fresh temporary folder for one test.
+// Test fixture: points the desktop-state folder at a fresh temporary folder for one test.
 class TempDesktop : public testing::Test {
  protected:
   void SetUp() override {
