@@ -49,7 +49,7 @@ inline constexpr std::string_view kCGWindowBounds = "kCGWindowBounds";
 inline constexpr std::string_view kCGWindowIsOnscreen = "kCGWindowIsOnscreen";
 
 // The desktop picture and the desktop's icons lie at or below this layer.
-inline constexpr std::int32_t kDesktopIconLayer = std::numeric_limits<std::int32_t>::min() + 40;
+inline constexpr std::int32_t kDesktopIconLayer = std::numeric_limits<std::int32_t>::min() + 45;
 
 using WindowInfoList = std::vector<PropertyValue>;
 

@@ -28,7 +28,7 @@ class WindowServerTest : public ::testing::Test {
         {"kCGWindowNumber": 6, "kCGWindowIsOnscreen": false},
         null,
         {"kCGWindowNumber": 7, "kCGWindowIsOnscreen": true, "kCGWindowLayer": 0},
-        {"kCGWindowNumber": 8, "kCGWindowLayer": -2147483608},
+        {"kCGWindowNumber": 8, "kCGWindowLayer": -2147483603},
         {"kCGWindowNumber": 9, "kCGWindowLayer": "low"}]})");
   }
   TemporaryDesktop desktop_;
