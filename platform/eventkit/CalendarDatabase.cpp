@@ -15,7 +15,6 @@ CalendarDatabase::CalendarDatabase() = default;
 
 CalendarDatabase::~CalendarDatabase() {
   PLATFORM_CHECK(stores_.empty());  // every store is closed before its database
-  agent_.drain();
 }
 
 CalendarDatabase& CalendarDatabase::user() {
@@ -44,31 +43,18 @@ void CalendarDatabase::removeAllEvents() {
   storesChanged();
 }
 
-void CalendarDatabase::deliverHeldAnswers() {
-  auto held = std::move(held_);
-  held_.clear();
-  for (auto& deliver : held) deliver();
-}
-
 void CalendarDatabase::detach(EventStore* store) {
   std::erase(stores_, store);
 }
 
 void CalendarDatabase::request(Path path, AccessCompletion completion) {
   ++(path == Path::fullAccess ? fullAccessRequests_ : eventAccessRequests_);
-  auto answerNow = [this, path, answer = answer_, completion = std::move(completion)] {
-    if (!answer.errorDescription)
-      status_ = answer.granted ? AuthorizationStatus::fullAccess : AuthorizationStatus::denied;
-    // A failed full-access request carries no verdict, only the error.
-    AccessAnswer given = answer;
-    if (path == Path::fullAccess && given.errorDescription) given.granted = false;
-    return [given, completion] { completion(given); };
-  };
-  if (delivery_ == AnswerDelivery::held) {
-    held_.push_back([answerNow = std::move(answerNow)] { answerNow()(); });
-    return;
-  }
-  agent_.async(answerNow());
+  AccessAnswer given = answer_;
+  if (!given.errorDescription)
+    status_ = given.granted ? AuthorizationStatus::fullAccess : AuthorizationStatus::denied;
+  // A failed full-access request carries no verdict, only the error.
+  if (path == Path::fullAccess && given.errorDescription) given.granted = false;
+  answers_.send([given, completion = std::move(completion)] { completion(given); });
 }
 
 void CalendarDatabase::storesChanged() {

@@ -7,7 +7,7 @@
 
 #include "eventkit/AccessAnswer.h"
 #include "eventkit/Event.h"
-#include "runloop/SerialQueue.h"
+#include "runloop/ReplyDelivery.h"
 
 namespace platform::eventkit {
 
@@ -18,8 +18,10 @@ class EventStore;
 // empty database whose user grants access.
 //
 // Events keep the order they were added in ("store order"). Every change makes each store of
-// the database post its changed notification. Access answers come on the database's own
-// background thread, or, when held, on whichever thread calls deliverHeldAnswers().
+// the database post its changed notification. The user answers a request at once, as
+// scripted; the answer reaches the requester on the database's own background thread, or,
+// when held, on the main thread once a test releases it. Stores must close before their
+// database.
 //
 // Threading: main thread only; answers arrive as described above.
 class CalendarDatabase {
@@ -38,12 +40,8 @@ class CalendarDatabase {
   void removeAllEvents();
   const std::vector<Event>& events() const { return events_; }
 
-  enum class AnswerDelivery { backgroundThread, held };
   void setAccessAnswer(AccessAnswer answer) { answer_ = std::move(answer); }
-  void setAnswerDelivery(AnswerDelivery delivery) { delivery_ = delivery; }
-  // Answers every held request on the calling thread, oldest first.
-  void deliverHeldAnswers();
-  std::size_t heldAnswerCount() const { return held_.size(); }
+  ReplyDelivery& answerDelivery() { return answers_; }
 
   AuthorizationStatus authorizationStatus() const { return status_; }
   int fullAccessRequestCount() const { return fullAccessRequests_; }
@@ -61,13 +59,11 @@ class CalendarDatabase {
   std::vector<Event> events_;
   std::vector<EventStore*> stores_;
   AccessAnswer answer_{true, std::nullopt};
-  AnswerDelivery delivery_ = AnswerDelivery::backgroundThread;
   AuthorizationStatus status_ = AuthorizationStatus::notDetermined;
-  std::vector<std::function<void()>> held_;
   int fullAccessRequests_ = 0;
   int eventAccessRequests_ = 0;
   int nextCalendar_ = 1;
-  SerialQueue agent_{"platform.calendar-agent"};
+  ReplyDelivery answers_{"platform.calendar-agent"};
 };
 
 // Installs a fresh database as CalendarDatabase::user() for the scope's lifetime.

@@ -31,10 +31,10 @@ class EventStoreTest : public testing::Test {
     for (const auto& e : events) out.push_back(e.eventIdentifier.value_or("?"));
     return out;
   }
-  void grantAccess(EventStore& store) {
-    database->setAnswerDelivery(CalendarDatabase::AnswerDelivery::held);
+  void askForAccess(EventStore& store) {
+    database->answerDelivery().setMode(ReplyDelivery::Mode::held);
     store.requestAccessToEvents([](const AccessAnswer&) {});
-    database->deliverHeldAnswers();
+    database->answerDelivery().releaseHeld();
   }
 
   VirtualMainLoop main;
@@ -57,7 +57,11 @@ TEST_F(EventStoreTest, givesTheEventsOverlappingTheWindowInStoreOrderOnceAccessI
   const auto today = store.predicateForEvents(day, day.adding(24 * kHour), std::nullopt);
 
   EXPECT_TRUE(store.events(today).empty());
-  grantAccess(store);
+  database->setAccessAnswer({false, std::nullopt});
+  askForAccess(store);
+  EXPECT_TRUE(store.events(today).empty());
+  database->setAccessAnswer({true, std::nullopt});
+  askForAccess(store);
 
   using Ids = std::vector<std::string>;
   EXPECT_EQ(ids(store.events(today)),
@@ -82,7 +86,7 @@ TEST_F(EventStoreTest, answersOnItsOwnThreadOrWhenHeldAnswersAreReleased) {
   EXPECT_FALSE(got.granted);
   EXPECT_EQ(database->authorizationStatus(), AuthorizationStatus::denied);
 
-  database->setAnswerDelivery(CalendarDatabase::AnswerDelivery::held);
+  database->answerDelivery().setMode(ReplyDelivery::Mode::held);
   database->setAccessAnswer({true, "The operation couldn't be completed."});
   int calls = 0;
   store.requestFullAccessToEvents([&](const AccessAnswer& a) {
@@ -90,8 +94,7 @@ TEST_F(EventStoreTest, answersOnItsOwnThreadOrWhenHeldAnswersAreReleased) {
     got = a;
   });
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(database->heldAnswerCount(), 1u);
-  database->deliverHeldAnswers();
+  database->answerDelivery().releaseHeld();
   EXPECT_EQ(calls, 1);
   // A failed request brings no verdict and leaves the status alone.
   EXPECT_FALSE(got.granted);
