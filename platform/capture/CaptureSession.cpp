@@ -70,15 +70,24 @@ void CaptureSession::stopRunning() {
 }
 
 void CaptureSession::setRunning(bool running) {
-  std::lock_guard lock(mutex_);
-  if (running_ == running) return;
-  running_ = running;
-  changes_.push_back({running, SerialQueue::currentLabel()});
+  {
+    std::lock_guard lock(mutex_);
+    if (running_ == running) return;
+    running_ = running;
+    changes_.push_back({running, SerialQueue::currentLabel()});
+  }
+  changed_.notify_all();
 }
 
 std::vector<CaptureSession::RunningChange> CaptureSession::runningChanges() const {
   std::lock_guard lock(mutex_);
   return changes_;
+}
+
+bool CaptureSession::waitForRunningChanges(std::size_t count,
+                                           std::chrono::milliseconds realTimeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, realTimeout, [&] { return changes_.size() >= count; });
 }
 
 }  // namespace platform::capture

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,12 +45,16 @@ class CaptureSession {
   void startRunning();
   void stopRunning();
   std::vector<RunningChange> runningChanges() const;
+  // Blocks until `count` changes have been recorded; false when `realTimeout` passes first.
+  bool waitForRunningChanges(std::size_t count,
+                             std::chrono::milliseconds realTimeout = std::chrono::seconds(5)) const;
 
  private:
   bool canAddLocked(const std::shared_ptr<CaptureDeviceInput>& input) const;
   void setRunning(bool running);
 
   mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
   int configurationDepth_ = 0;
   SessionPreset preset_ = SessionPreset::high;
   std::vector<std::shared_ptr<CaptureDeviceInput>> inputs_;

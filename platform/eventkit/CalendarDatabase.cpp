@@ -14,6 +14,8 @@ std::atomic<CalendarDatabase*> installed{nullptr};
 CalendarDatabase::CalendarDatabase() = default;
 
 CalendarDatabase::~CalendarDatabase() {
+  // An unanswered request may own the only reference to a store's owner.
+  answers_.discardHeld();
   PLATFORM_CHECK(stores_.empty());  // every store is closed before its database
 }
 

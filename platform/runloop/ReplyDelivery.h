@@ -25,6 +25,8 @@ class ReplyDelivery {
   // Runs every held reply on the calling thread, oldest first.
   void releaseHeld();
   std::size_t heldCount() const { return held_.size(); }
+  // Drops the held replies unanswered, as when the stand-in's service goes away.
+  void discardHeld() { held_.clear(); }
 
  private:
   Mode mode_ = Mode::backgroundThread;

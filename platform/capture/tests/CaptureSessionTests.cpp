@@ -47,6 +47,7 @@ TEST_F(CaptureSessionTest, recordsEachChangeOfItsRunningStateWithTheQueueItRanOn
     session.startRunning();
     session.startRunning();
   });
+  ASSERT_TRUE(session.waitForRunningChanges(1));
   queue.drain();
   EXPECT_TRUE(session.isRunning());
   session.stopRunning();

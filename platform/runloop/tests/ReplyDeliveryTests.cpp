@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-TEST(ReplyDelivery, repliesOnItsOwnThreadOrHoldsThemUntilReleased) {
+TEST(ReplyDelivery, repliesOnItsOwnThreadOrHoldsThemUntilReleasedOrDiscarded) {
   VirtualMainLoop main;
   ReplyDelivery delivery("platform.replies");
   std::thread::id repliedOn;
@@ -34,6 +34,9 @@ TEST(ReplyDelivery, repliesOnItsOwnThreadOrHoldsThemUntilReleased) {
   delivery.releaseHeld();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(delivery.heldCount(), 1u);
+  delivery.discardHeld();
+  delivery.releaseHeld();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
 }  // namespace
