@@ -71,7 +71,8 @@ void CaptureSession::stopRunning() {
 
 void CaptureSession::setRunning(bool running) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !held_; });
     if (running_ == running) return;
     running_ = running;
     changes_.push_back({running, SerialQueue::currentLabel()});
@@ -82,6 +83,14 @@ void CaptureSession::setRunning(bool running) {
 std::vector<CaptureSession::RunningChange> CaptureSession::runningChanges() const {
   std::lock_guard lock(mutex_);
   return changes_;
+}
+
+void CaptureSession::holdStartsAndStops(bool hold) {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = hold;
+  }
+  changed_.notify_all();
 }
 
 bool CaptureSession::waitForRunningChanges(std::size_t count,

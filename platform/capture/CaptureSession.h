@@ -18,7 +18,8 @@ enum class SessionPreset { high, medium, low };
 // and belong on a serial queue of the caller's, never the main thread.
 //
 // For tests the session keeps every change of its running state with the label of the serial
-// queue it ran on (empty off every queue).
+// queue it ran on (empty off every queue), and can play a camera slow to respond: while held,
+// starting and stopping wait.
 //
 // Threading: any thread; calls are serialised inside.
 class CaptureSession {
@@ -45,6 +46,7 @@ class CaptureSession {
   void startRunning();
   void stopRunning();
   std::vector<RunningChange> runningChanges() const;
+  void holdStartsAndStops(bool hold);
   // Blocks until `count` changes have been recorded; false when `realTimeout` passes first.
   bool waitForRunningChanges(std::size_t count,
                              std::chrono::milliseconds realTimeout = std::chrono::seconds(5)) const;
@@ -59,6 +61,7 @@ class CaptureSession {
   SessionPreset preset_ = SessionPreset::high;
   std::vector<std::shared_ptr<CaptureDeviceInput>> inputs_;
   bool running_ = false;
+  bool held_ = false;
   std::vector<RunningChange> changes_;
 };
 

@@ -43,10 +43,13 @@ TEST_F(CaptureSessionTest, takesOneInputPerConnectedDevice) {
 
 TEST_F(CaptureSessionTest, recordsEachChangeOfItsRunningStateWithTheQueueItRanOn) {
   SerialQueue queue("Brimlet.WebcamService.session");
+  session.holdStartsAndStops(true);
   queue.async([&] {
     session.startRunning();
     session.startRunning();
   });
+  EXPECT_FALSE(session.isRunning());
+  session.holdStartsAndStops(false);
   ASSERT_TRUE(session.waitForRunningChanges(1));
   queue.drain();
   EXPECT_TRUE(session.isRunning());
