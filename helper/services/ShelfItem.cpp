@@ -40,9 +40,8 @@ ShelfItem::ShelfItem(ShelfItemKind kind, std::string name)
       addedAt_(platform::Date::now()) {}
 
 std::optional<std::string> ShelfItem::fileExtension() const {
-  const auto* url = kind_.fileUrl();
-  if (!url) return std::nullopt;
-  const std::string extension = url->pathExtension();
+  if (kind_.which() != ShelfItemKind::Case::file) return std::nullopt;
+  const std::string extension = kind_.url().pathExtension();
   if (extension.empty()) return std::nullopt;
   return lowercased(extension);
 }
