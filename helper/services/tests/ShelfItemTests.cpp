@@ -56,8 +56,9 @@ TEST_F(ShelfItemModel, linksAndTextsHaveNoExtension) {
     EXPECT_FALSE(item->isPDFFile());
   }
   EXPECT_EQ(link.kind().which(), ShelfItemKind::Case::link);
-  EXPECT_EQ(link.kind().fileUrl(), nullptr);
-  EXPECT_EQ(*text.kind().text(), "notes.pdf");
+  EXPECT_EQ(link.kind().url().absoluteString(), "https://example.com/cat.png");
+  EXPECT_EQ(text.kind().which(), ShelfItemKind::Case::text);
+  EXPECT_EQ(text.kind().text(), "notes.pdf");
 }
 
 TEST_F(ShelfItemModel, twoDropsOfTheSameFileAreTwoItemsStampedNow) {
@@ -67,7 +68,7 @@ TEST_F(ShelfItemModel, twoDropsOfTheSameFileAreTwoItemsStampedNow) {
   EXPECT_NE(first.id(), second.id());
   EXPECT_EQ(first.id().size(), 36u);
   EXPECT_EQ(first.addedAt(), platform::Date::now());
-  EXPECT_EQ(first.kind().fileUrl()->absoluteString(), "file:///tmp/a.png");
+  EXPECT_EQ(first.kind().url().absoluteString(), "file:///tmp/a.png");
   EXPECT_EQ(first.name(), "file");
 }
 
