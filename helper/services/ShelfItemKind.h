@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "foundation/Url.h"
+#include "url/Url.h"
 
 namespace brimlet {
 

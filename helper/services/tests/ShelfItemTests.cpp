@@ -10,7 +10,7 @@ namespace {
 using platform::Url;
 
 ShelfItem fileItem(const char* path) {
-  return ShelfItem(ShelfItemKind::file(Url::fileUrl(path)), "file");
+  return ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(path)), "file");
 }
 
 class ShelfItemModel : public testing::Test {
@@ -48,7 +48,7 @@ TEST_F(ShelfItemModel, everyImageExtensionOfTheListCounts) {
 }
 
 TEST_F(ShelfItemModel, linksAndTextsHaveNoExtension) {
-  const ShelfItem link(ShelfItemKind::link(*Url::parse("https://example.com/cat.png")), "cat");
+  const ShelfItem link(ShelfItemKind::link(*Url::withString("https://example.com/cat.png")), "cat");
   const ShelfItem text(ShelfItemKind::text("notes.pdf"), "notes.pdf");
   for (const auto* item : {&link, &text}) {
     EXPECT_FALSE(item->fileExtension().has_value());
