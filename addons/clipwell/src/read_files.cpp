@@ -41,10 +41,8 @@ napi_value read_files(napi_env env, napi_callback_info) {
 }
 
 napi_value create_read_files_function(napi_env env) {
-  napi_value function = nullptr;
-  check(nodeApi().napi_create_function(env, "readFiles", 9, read_files, nullptr, &function),
-        "Failed to register function `read_files`");
-  return function;
+  return napi::makeFunction(env, "readFiles", read_files,
+                            "Failed to register function `read_files`");
 }
 
 // First in the export list.

@@ -32,10 +32,8 @@ napi_value write_files(napi_env env, napi_callback_info info) {
 }
 
 napi_value create_write_files_function(napi_env env) {
-  napi_value function = nullptr;
-  check(nodeApi().napi_create_function(env, "writeFiles", 10, write_files, nullptr, &function),
-        "Failed to register function `write_files`");
-  return function;
+  return napi::makeFunction(env, "writeFiles", write_files,
+                            "Failed to register function `write_files`");
 }
 
 // Second in the export list: after register_read_files (priority 101).

@@ -63,6 +63,9 @@ function isNativeError(error, code, message) {
   );
 }
 
+// No test file ever reaches the user's pasteboard, even one that never asks for a fresh one.
+freshDesktop();
+
 module.exports = {
   packageDir,
   modulePath,

@@ -1,5 +1,7 @@
 #include "napi/values.h"
 
+#include <cstdint>
+
 #include "napi/failure.h"
 #include "napi/node_api_table.h"
 
@@ -93,6 +95,14 @@ std::vector<std::string> toOwnedStringList(napi_env env, napi_value value) {
     strings.push_back(toOwnedString(env, element));
   }
   return strings;
+}
+
+napi_value makeFunction(napi_env env, std::string_view name, napi_callback callback,
+                        const char* failure) {
+  napi_value function = nullptr;
+  check(nodeApi().napi_create_function(env, name.data(), name.size(), callback, nullptr, &function),
+        failure);
+  return function;
 }
 
 napi_value makeString(napi_env env, std::string_view utf8) {

@@ -18,6 +18,10 @@ std::string toOwnedString(napi_env env, napi_value value);
 // not a string ends the conversion with its error.
 std::vector<std::string> toOwnedStringList(napi_env env, napi_value value);
 
+// A JavaScript function called `name` that runs `callback`; `failure` is the message when the
+// engine cannot make it.
+napi_value makeFunction(napi_env env, std::string_view name, napi_callback callback,
+                        const char* failure);
 napi_value makeString(napi_env env, std::string_view utf8);
 napi_value makeStringArray(napi_env env, const std::vector<std::string>& strings);
 napi_value undefinedValue(napi_env env);
