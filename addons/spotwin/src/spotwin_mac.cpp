@@ -345,6 +345,8 @@ HitScan ScanForHit(const ws::WindowInfoList& windows, const DisplayList& display
     const bool near = ContainsInclusive(bounds->insetBy(-kNearMargin, -kNearMargin), hitPx);
     const auto number = ReadInt64(*info, ws::kCGWindowNumber);
     if (!number) continue;
+    // Only a window that is logged or kept needs its candidate and converted bounds.
+    if (!debug && !contains) continue;
 
     HitCandidate candidate = MakeCandidate(*pid, *number, *info, *bounds);
     const auto converted = ConvertThroughBestDisplay(displays, *bounds);
