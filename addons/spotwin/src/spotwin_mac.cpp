@@ -4,8 +4,9 @@
 // space. Every call snapshots the screens and the window list afresh and keeps nothing, apart
 // from the debug switch and the time of the last debug pulse.
 //
-// The window-list core comes first and knows nothing of JavaScript; the Node-API face follows.
-// Everything runs on the calling JavaScript thread.
+// The window-list core comes first and knows nothing of JavaScript; the Node-API face follows
+// (the benchmark compiles the core alone, with SPOTWIN_CORE_ONLY defined). Everything runs on
+// the calling JavaScript thread.
 
 #include <algorithm>
 #include <cerrno>
@@ -437,9 +438,7 @@ std::optional<std::vector<Rect>> FindOccluders(const ws::WindowInfoList& windows
   return std::nullopt;
 }
 
-// "mac:<number>" or a bare number, read as strtoll reads it. Ids that no window can carry
-// (outside the window server's 32-bit ids) are refused rather than truncated onto another
-// window.
+// "mac:<number>" or a bare number, read as strtoll reads it.
 bool ParseMacWindowId(const std::string& text, std::int64_t& out) {
   const char* digits = text.c_str();
   if (text.compare(0, 4, "mac:") == 0) digits += 4;
@@ -451,6 +450,8 @@ bool ParseMacWindowId(const std::string& text, std::int64_t& out) {
   return true;
 }
 
+// The window server's 32-bit number for a parsed id. An id outside that range names no window,
+// and truncating it would name another one.
 std::optional<ws::WindowId> WindowNumberForQuery(std::int64_t id) {
   if (id < 0 || id > std::numeric_limits<ws::WindowId>::max()) return std::nullopt;
   return static_cast<ws::WindowId>(id);
