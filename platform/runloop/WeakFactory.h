@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <memory>
 #include <utility>
 
@@ -12,10 +11,6 @@ template <class T>
 class WeakPtr {
  public:
   WeakPtr() = default;
-  // A reference to a derived owner reads as one to its base (a delegate held by its interface).
-  template <class U>
-  requires std::convertible_to<U*, T*> WeakPtr(const WeakPtr<U>& other)
-      : owner_(other.owner_), alive_(other.alive_) {}
   T* get() const { return alive_.expired() ? nullptr : owner_; }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return get(); }
@@ -23,8 +18,6 @@ class WeakPtr {
  private:
   template <class U>
   friend class WeakFactory;
-  template <class U>
-  friend class WeakPtr;
   WeakPtr(T* owner, std::weak_ptr<void> alive) : owner_(owner), alive_(std::move(alive)) {}
   T* owner_ = nullptr;
   std::weak_ptr<void> alive_;

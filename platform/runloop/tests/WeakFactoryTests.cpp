@@ -26,27 +26,5 @@ TEST(WeakFactory, boundClosureActsWhileTheOwnerExistsAndNothingAfter) {
   closure(5);  // must not touch freed memory
 }
 
-struct Listener {
-  virtual ~Listener() = default;
-  virtual void heard() = 0;
-};
-
-struct DerivedOwner : Listener {
-  void heard() override { ++calls; }
-  int calls = 0;
-  WeakFactory<DerivedOwner> weakFactory{this};
-};
-
-TEST(WeakFactory, referenceToADerivedOwnerReadsAsItsBaseAndEmptiesWithIt) {
-  auto owner = std::make_unique<DerivedOwner>();
-  WeakPtr<Listener> listener = owner->weakFactory.weak();
-  ASSERT_TRUE(listener);
-  listener->heard();
-  EXPECT_EQ(owner->calls, 1);
-  EXPECT_EQ(listener.get(), static_cast<Listener*>(owner.get()));
-  owner.reset();
-  EXPECT_FALSE(listener);
-}
-
 }  // namespace
 }  // namespace platform
