@@ -36,7 +36,7 @@ class AudioEngineTest : public ::testing::Test {
     const auto caller = std::this_thread::get_id();
     return [&heard, caller](const PCMBuffer& buffer, AudioTime when) {
       std::lock_guard lock(heard.mutex);
-      heard.numbers.push_back(static_cast<int>(std::lround(buffer.channelData<float>(0)[0] * 100)));
+      heard.numbers.push_back(static_cast<int>(std::lround(testing::sampleAt(buffer, 0, 0) * 100)));
       heard.sampleTimes.push_back(when.sampleTime);
       heard.onCallerThread |= std::this_thread::get_id() == caller;
     };

@@ -44,9 +44,12 @@ TEST(PCMBuffer, givesTypedSamplesOnlyForItsOwnSampleType) {
 TEST(PCMBuffer, laysInterleavedChannelsOneSampleApartAndSeparateOnesACapacityApart) {
   auto interleaved = PCMBuffer::make(AudioFormat(F::pcmFormatFloat32, 48000, 3, true), 10);
   EXPECT_EQ(interleaved->stride(), 3u);
-  EXPECT_EQ(interleaved->channelData<float>(2) - interleaved->channelData<float>(0), 2);
-  interleaved->channelData<float>(1)[2 * interleaved->stride()] = 0.5f;  // channel 1, frame 2
-  EXPECT_EQ(interleaved->channelData<float>(0)[2 * 3 + 1], 0.5f);
+  float* first = interleaved->channelData<float>(0);
+  float* second = interleaved->channelData<float>(1);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(interleaved->channelData<float>(2) - first, 2);
+  second[2 * interleaved->stride()] = 0.5f;  // channel 1, frame 2
+  EXPECT_EQ(first[2 * 3 + 1], 0.5f);
 
   auto separate = PCMBuffer::make(AudioFormat(F::pcmFormatFloat32, 48000, 3, false), 10);
   EXPECT_EQ(separate->stride(), 1u);
