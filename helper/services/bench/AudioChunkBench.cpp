@@ -19,12 +19,13 @@ const platform::AudioFormat kMicrophone(platform::AudioCommonFormat::pcmFormatFl
                                         false);
 const platform::AudioFormat kChunk(platform::AudioCommonFormat::pcmFormatInt16, 16000, 1, false);
 
-// Ten seconds of speech-like input cut into buffers of `frames`: a swelling tone with noise.
+// A second of speech-like input cut into buffers of `frames`: a swelling tone with noise. One
+// second, so that the input is in the cache, as a buffer fresh from the device is.
 std::vector<std::unique_ptr<platform::PCMBuffer>> capturedBuffers(std::uint32_t frames) {
   std::vector<std::unique_ptr<platform::PCMBuffer>> buffers;
   std::uint32_t noise = 1;
   std::int64_t at = 0;
-  while (at < 480000) {
+  while (at < 48000) {
     auto buffer = platform::PCMBuffer::make(kMicrophone, frames);
     for (std::uint32_t i = 0; i < frames; ++i, ++at) {
       const double t = static_cast<double>(at) / 48000.0;

@@ -391,6 +391,26 @@ TEST_F(AudioCaptureServiceTest, nothingIsCalledOnceTheServiceIsGone) {
   EXPECT_TRUE(heard.calls.empty());
 }
 
+// The program's own microphone, in real time: the first two of its 100 ms buffers.
+TEST_F(AudioCaptureServiceTest, builtInMicrophoneStreamsRealChunks) {
+  service.reset();
+  platform::AudioHardware::shared().reset();
+  service = std::make_unique<AudioCaptureService>(delegate->weak());
+  service->start();
+  ASSERT_TRUE(main.loop().runUntil([&] { return heard.chunks.size() >= 2; }));
+  service->stop();
+  EXPECT_EQ(heard.calls.front(), "started");
+  for (const auto& chunk : heard.chunks) {
+    const auto frames = decodeChunk(chunk).size();  // about 100 ms at 16 kHz
+    EXPECT_GT(frames, 1400u);
+    EXPECT_LE(frames, 1601u);
+  }
+  for (double level : heard.levels) {
+    EXPECT_GE(level, static_cast<double>(0.12f));
+    EXPECT_LT(level, 0.5);
+  }
+}
+
 TEST_F(AudioCaptureServiceTest, worksWithoutADelegate) {
   service = std::make_unique<AudioCaptureService>();
   service->start();
