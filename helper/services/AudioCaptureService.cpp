@@ -26,12 +26,18 @@ AudioCaptureService::AudioCaptureService(platform::WeakPtr<AudioCaptureServiceDe
       outputFormat_(platform::AudioCommonFormat::pcmFormatInt16, 16000.0, 1, false) {}
 
 template <class Call>
-void AudioCaptureService::notifyLater(platform::RunLoop& mainLoop, Weak service, Call call) {
+void AudioCaptureService::notifyFromAnyThread(platform::RunLoop& mainLoop, Weak service,
+                                              Call call) {
   mainLoop.post([service = std::move(service), call = std::move(call)] {
     AudioCaptureService* self = service.get();
     if (!self) return;
     if (AudioCaptureServiceDelegate* delegate = self->delegate_.get()) call(*delegate);
   });
+}
+
+template <class Call>
+void AudioCaptureService::notifyLater(Call call) {
+  notifyFromAnyThread(platform::RunLoop::main(), weakFactory_.weak(), std::move(call));
 }
 
 void AudioCaptureService::start() {
@@ -48,8 +54,7 @@ void AudioCaptureService::start() {
       break;
   }
   // Restricted, denied, or a status this code does not know: all the same as denied.
-  notifyLater(platform::RunLoop::main(), weakFactory_.weak(),
-              [](AudioCaptureServiceDelegate& d) { d.audioCapturePermissionDenied(false); });
+  notifyLater([](AudioCaptureServiceDelegate& d) { d.audioCapturePermissionDenied(false); });
 }
 
 void AudioCaptureService::requestAccessThenStart() {
@@ -83,30 +88,30 @@ void AudioCaptureService::startEngine() {
     failToStart();
     return;
   }
-  input.installTap(kInputBus, kTapBufferFrames, inputFormat,
-                   [converter = converter_, service = weakFactory_.weak(),
-                    &mainLoop = platform::RunLoop::main()](const platform::PCMBuffer& buffer,
-                                                           platform::AudioTime) {
-                     auto chunk = encodeAudioChunk(*converter, buffer);
-                     if (!chunk) return;
-                     notifyLater(mainLoop, service,
-                                 [chunk = std::move(*chunk)](AudioCaptureServiceDelegate& d) {
-                                   d.audioCaptureDidReceiveChunk(chunk.base64, chunk.level);
-                                 });
-                   });
+  // The tap runs on the audio thread. It holds the converter it was installed with and
+  // reaches the service only through the main loop; the buffer's time stamp is not needed.
+  auto handleBuffer = [converter = converter_, service = weakFactory_.weak(),
+                       &mainLoop = platform::RunLoop::main()](const platform::PCMBuffer& buffer,
+                                                              platform::AudioTime) {
+    auto chunk = encodeAudioChunk(*converter, buffer);
+    if (!chunk) return;
+    notifyFromAnyThread(mainLoop, service,
+                        [chunk = std::move(*chunk)](AudioCaptureServiceDelegate& d) {
+                          d.audioCaptureDidReceiveChunk(chunk.base64, chunk.level);
+                        });
+  };
+  input.installTap(kInputBus, kTapBufferFrames, inputFormat, std::move(handleBuffer));
   if (engine_.start().has_value()) {  // the error itself is neither logged nor kept
     input.removeTap(kInputBus);
     failToStart();
     return;
   }
   isRecording_ = true;
-  notifyLater(platform::RunLoop::main(), weakFactory_.weak(),
-              [](AudioCaptureServiceDelegate& d) { d.audioCaptureDidStart(); });
+  notifyLater([](AudioCaptureServiceDelegate& d) { d.audioCaptureDidStart(); });
 }
 
 void AudioCaptureService::failToStart() {
-  notifyLater(platform::RunLoop::main(), weakFactory_.weak(),
-              [](AudioCaptureServiceDelegate& d) { d.audioCapturePermissionDenied(true); });
+  notifyLater([](AudioCaptureServiceDelegate& d) { d.audioCapturePermissionDenied(true); });
 }
 
 void AudioCaptureService::stop(bool emitEvent) {
@@ -119,9 +124,7 @@ void AudioCaptureService::stop(bool emitEvent) {
     engine_.stop();
     isRecording_ = false;
   }
-  if (emitEvent)
-    notifyLater(platform::RunLoop::main(), weakFactory_.weak(),
-                [](AudioCaptureServiceDelegate& d) { d.audioCaptureDidStop(); });
+  if (emitEvent) notifyLater([](AudioCaptureServiceDelegate& d) { d.audioCaptureDidStop(); });
 }
 
 }  // namespace brimlet

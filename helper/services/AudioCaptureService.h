@@ -51,7 +51,10 @@ class AudioCaptureService {
   // Calls `call` with the delegate in a later main-thread turn, if the service and the
   // delegate are still there then.
   template <class Call>
-  static void notifyLater(platform::RunLoop& mainLoop, Weak service, Call call);
+  void notifyLater(Call call);
+  // The same from any thread, through the main loop and the weak reference taken on it.
+  template <class Call>
+  static void notifyFromAnyThread(platform::RunLoop& mainLoop, Weak service, Call call);
 
   platform::WeakPtr<AudioCaptureServiceDelegate> delegate_;
   platform::AudioEngine engine_;
