@@ -36,17 +36,22 @@ void CaptureAuthorization::answerPendingRequests(MediaType type, bool granted) {
   statuses_[type] = granted ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
   auto waiting = std::exchange(pending_[type], {});
   for (auto& completion : waiting) complete(std::move(completion), granted);
-  permissionThread_->drain();
+  waitForCompletions();
 }
 
 void CaptureAuthorization::reset() {
-  permissionThread_->drain();
+  waitForCompletions();
   statuses_.clear();
   pending_.clear();
 }
 
 void CaptureAuthorization::complete(Completion completion, bool granted) {
+  if (!permissionThread_) permissionThread_ = std::make_unique<SerialQueue>("permissions");
   permissionThread_->async([completion = std::move(completion), granted] { completion(granted); });
+}
+
+void CaptureAuthorization::waitForCompletions() {
+  if (permissionThread_) permissionThread_->drain();
 }
 
 }  // namespace platform

@@ -43,10 +43,11 @@ class CaptureAuthorization {
 
  private:
   void complete(Completion completion, bool granted);
+  void waitForCompletions();
 
   std::map<MediaType, AuthorizationStatus> statuses_;
   std::map<MediaType, std::vector<Completion>> pending_;
-  std::unique_ptr<SerialQueue> permissionThread_ = std::make_unique<SerialQueue>("permissions");
+  std::unique_ptr<SerialQueue> permissionThread_;  // started by the first completion
 };
 
 }  // namespace platform
