@@ -1,6 +1,7 @@
 #include "ui/HostingView.h"
 
 #include "ui/Host.h"
+#include "ui/Raster.h"
 
 namespace platform::ui {
 
@@ -80,6 +81,10 @@ std::vector<ViewInfo> HostingView::findAll(std::string_view name) const {
 
 DisplayList HostingView::displayList() const {
   return host_->paint();
+}
+
+Bitmap HostingView::render() const {
+  return rasterize(host_->paint(), host_->bounds, host_->backingScale);
 }
 
 bool HostingView::hitTest(Point p) const {

@@ -10,6 +10,7 @@
 
 #include "graphics/AffineTransform.h"
 #include "observation/Published.h"
+#include "ui/Bitmap.h"
 #include "ui/DisplayList.h"
 #include "ui/View.h"
 
@@ -91,6 +92,8 @@ class HostingView {
   ViewInfo find(std::string_view name) const;
   std::vector<ViewInfo> findAll(std::string_view name) const;
   DisplayList displayList() const;
+  // The display list rasterised at the backing scale (pixels = points x scale).
+  Bitmap render() const;
   // Whether a view takes input at the point (for the window's click-through).
   bool hitTest(Point p) const;
 

@@ -48,8 +48,8 @@ struct RadialGradient {
 };
 
 // The platform's translucent materials. Only the ultra-thin dark one is used. It is drawn as
-// what it looks like: the backdrop blurred (radius 10) under a dark tint (0.11, 0.11, 0.12 at
-// 0.55), without the platform's vibrancy and saturation boost.
+// an approximation of its look: a dark tint (0.11, 0.11, 0.12 at 0.55) over the backdrop,
+// which is not blurred, and without the platform's vibrancy.
 enum class Material { ultraThinDark };
 
 // What a shape or a text is painted with.

@@ -68,6 +68,18 @@ View Shape::strokeBorder(Paint paint, double lineWidth) const {
   return strokeBorder(std::move(paint), style);
 }
 
+View Shape::frame(double width, double height) const {
+  return View(*this).frame(width, height);
+}
+
+View Shape::frame(const FrameSpec& spec) const {
+  return View(*this).frame(spec);
+}
+
+View Shape::padding(Edges edges, double amount) const {
+  return View(*this).padding(edges, amount);
+}
+
 Path RectangleShape::path(const Rect& r) const {
   Path p;
   p.addRect(r);

@@ -13,6 +13,7 @@
 namespace platform::ui {
 
 class View;
+struct FrameSpec;
 
 // The numbers of a shape that animate: each is interpolated on its own between the old and
 // the new value (a pair of radii, a progress).
@@ -90,6 +91,11 @@ class Shape {
   // Stroke inside the outline: the shape is inset by half the line width first.
   View strokeBorder(Paint paint, StrokeStyle style = {}) const;
   View strokeBorder(Paint paint, double lineWidth) const;
+
+  // A shape is a view filled with the foreground style; these start a view chain from it.
+  View frame(double width, double height) const;
+  View frame(const FrameSpec& spec) const;
+  View padding(Edges edges, double amount) const;
 
  private:
   std::shared_ptr<const detail::ShapeImpl> impl_;
