@@ -196,7 +196,11 @@ void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous)
       }
       case NodeKind::task:
         if (!tasks.contains(e.id)) {
-          tasks.emplace(e.id, spawnMainTask([body = e.as<TaskNode>().body]() { return body(); }));
+          // The task's callable keeps the evaluation that started it, so the view values its
+          // closure captured outlive the task, also once it is cancelled and winds down.
+          tasks.emplace(e.id, spawnMainTask([body = e.as<TaskNode>().body, keep = tree]() {
+                          return body();
+                        }));
         }
         break;
       case NodeKind::timer: {

@@ -59,6 +59,7 @@ bool isEmptyElement(const Element& e) {
 
 Element* Resolver::resolveRoot(const View& root, const Environment& rootEnvironment) {
   Scope scope{tree_.environment(rootEnvironment), ctx_.transaction};
+  tree_.retain(root);
   tree_.root = resolve(root, nullptr, stringKey("root"), scope);
   return tree_.root;
 }

@@ -30,6 +30,10 @@
 // of the update (the latest animated store of the model or of view state that caused it, see
 // withAnimation); otherwise it is immediate. So a value-bound animation wins for its subtree.
 //
+// Closures handed to modifiers may capture the view's `this`: an evaluation's view values live
+// as long as anything can still call its closures (a task keeps the evaluation that started it
+// until its view goes).
+//
 // Building views is main-thread only; a built View may be read from any thread.
 
 #include <concepts>
@@ -188,7 +192,7 @@ class View {
   View onAppear(std::function<void()> action) const;
   View onDisappear(std::function<void()> action) const;
   template <class T>
-  View onChange(const T& value, std::function<void(const T&)> action) const {
+  View onChange(const T& value, std::type_identity_t<std::function<void(const T&)>> action) const {
     return onChangeKeyed(valueKey(value), [value, action = std::move(action)] { action(value); });
   }
   // A main-thread task started when the view appears and cancelled when it goes.
