@@ -2,7 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,15 @@
 #include <unordered_map>
 
 #include "ui/ValueKey.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig stores pattern elements behind encoded offsets instead of pointers, so the leak
+// checker cannot see that Pango's live font caches still reach them. Only its reports about
+// libfontconfig's own allocations are silenced.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
 
 namespace platform::ui {
 namespace {
@@ -75,8 +83,10 @@ struct TextSystem::Impl {
 };
 
 TextSystem& TextSystem::shared() {
-  static TextSystem system;
-  return system;
+  // Kept for the life of the process: Pango and fontconfig keep caches of their own that are
+  // not meant to be torn down while their worker threads may still use them.
+  static TextSystem* const system = new TextSystem;
+  return *system;
 }
 
 TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
@@ -88,17 +98,16 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
       pinned_ = false;
     }
   }
-  // The pinned set becomes the process's current configuration before Pango starts, so
-  // Pango never loads (and keeps) the system's configuration as well.
-  if (pinned_) FcConfigSetCurrent(config);
-  impl_->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  // The pinned set becomes the process's current configuration before Pango starts, so the
+  // font map uses it, and never loads (and keeps) the system's configuration as well.
   if (pinned_) {
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(impl_->fontMap), config);
+    FcConfigSetCurrent(config);
   } else {
     std::fprintf(stderr,
                  "[ui] pinned fonts missing (fonts-inter, fonts-quicksand, "
                  "fonts-jetbrains-mono); text uses the system's fonts\n");
   }
+  impl_->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   FcConfigDestroy(config);
   impl_->context = pango_font_map_create_context(impl_->fontMap);
   pango_cairo_context_set_resolution(impl_->context, 72);
