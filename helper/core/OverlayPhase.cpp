@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "core/RawValueTable.h"
+
 namespace brimlet {
 namespace {
 
@@ -25,34 +27,20 @@ constexpr std::array<std::pair<OverlayIntent, std::string_view>, 2> kIntents{{
     {OverlayIntent::agentOrby, "agent-orby"},
 }};
 
-template <class Table, class E>
-std::string_view lookupText(const Table& table, E value) {
-  for (const auto& [v, text] : table)
-    if (v == value) return text;
-  return {};
-}
-
-template <class E, class Table>
-std::optional<E> lookupValue(const Table& table, std::string_view text) {
-  for (const auto& [v, t] : table)
-    if (t == text) return v;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::string_view rawValue(OverlayPhase phase) {
-  return lookupText(kPhases, phase);
+  return detail::rawTextOf(kPhases, phase);
 }
 std::string_view rawValue(OverlayIntent intent) {
-  return lookupText(kIntents, intent);
+  return detail::rawTextOf(kIntents, intent);
 }
 
 std::optional<OverlayPhase> overlayPhaseFromRaw(std::string_view text) {
-  return lookupValue<OverlayPhase>(kPhases, text);
+  return detail::caseOfRawText<OverlayPhase>(kPhases, text);
 }
 std::optional<OverlayIntent> overlayIntentFromRaw(std::string_view text) {
-  return lookupValue<OverlayIntent>(kIntents, text);
+  return detail::caseOfRawText<OverlayIntent>(kIntents, text);
 }
 
 }  // namespace brimlet

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace brimlet {
+
+// One of the host's tasks as "updateTasks" carries it. Decoded from the wire, never encoded;
+// travels on into the overlay model and the task chips. A plain value: any thread.
+struct TaskSummary {
+  std::string id;
+  std::string title;
+  std::string status;  // free text; only "running" means anything to Brimlet
+  std::optional<double> progress{};
+
+  bool operator==(const TaskSummary&) const = default;
+};
+
+}  // namespace brimlet
