@@ -162,4 +162,14 @@ std::optional<std::string> Url::path() const {
   return decoded;
 }
 
+std::string Url::pathExtension() const {
+  const auto decoded = path();
+  if (!decoded) return {};
+  const std::string_view whole(*decoded);
+  const auto slash = whole.rfind('/');
+  const auto last = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  const auto dot = last.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(last.substr(dot + 1));
+}
+
 }  // namespace platform

@@ -31,6 +31,8 @@ class Url {
   // hierarchical URL without one. None when the URL has no hierarchical path (as "mailto:x")
   // or the decoded bytes are not UTF-8.
   std::optional<std::string> path() const;
+  // The part of the path's last component after its last dot; empty when there is none.
+  std::string pathExtension() const;
 
   bool operator==(const Url&) const = default;
 

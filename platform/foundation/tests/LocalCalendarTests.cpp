@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <ostream>
 #include <string>
 
 #include "foundation/ScopedTimeZone.h"
@@ -27,6 +28,9 @@ struct DayCase {
   Date expectedStart;
   Date expectedNextStart;
 };
+void PrintTo(const DayCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class LocalDays : public testing::TestWithParam<DayCase> {};
 
