@@ -31,8 +31,9 @@ class ShelfItem {
   bool isImageFile() const;
   bool isPDFFile() const;
 
-  // What the shelf views do with an item. They keep no state, touch only the workspace, the
-  // general pasteboard and image decoding, and run on the calling thread (the main thread).
+  // What the shelf views do with an item (link `brimlet_shelf_actions`). They keep no state,
+  // touch only the workspace, the general pasteboard and image decoding, and run on the
+  // calling thread (the main thread).
 
   // The workspace's icon for a file item's path; null for links and texts.
   platform::ImageRef icon() const;
