@@ -11,7 +11,7 @@ struct TaskSummary {
   std::string id;
   std::string title;
   std::string status;  // free text; only "running" means anything to Brimlet
-  std::optional<double> progress;
+  std::optional<double> progress{};
 
   bool operator==(const TaskSummary&) const = default;
 };

@@ -16,19 +16,21 @@ constexpr std::array<std::string_view, 12> kImageExtensions{
     "png", "jpg", "jpeg", "gif", "webp", "heic", "heif", "tiff", "tif", "bmp", "svg", "ico",
 };
 
-// Unicode lower case; a name that is not UTF-8 (file names may be any bytes) changes only its
-// ASCII letters.
+// The part of the path's last component after its last dot, as the platform's URL reports a
+// path extension; empty when there is no dot.
+std::string pathExtension(const platform::Url& url) {
+  const auto path = url.path();
+  if (!path) return {};
+  const std::string_view last = std::string_view(*path).substr(path->rfind('/') + 1);
+  const auto dot = last.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(last.substr(dot + 1));
+}
+
+// Unicode lower case; the URL's path is UTF-8.
 std::string lowercased(const std::string& text) {
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    std::unique_ptr<char, decltype(&g_free)> lower(
-        g_utf8_strdown(text.data(), static_cast<gssize>(text.size())), &g_free);
-    return lower.get();
-  }
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-    return static_cast<char>(g_ascii_tolower(static_cast<gchar>(c)));
-  });
-  return lower;
+  std::unique_ptr<char, decltype(&g_free)> lower(
+      g_utf8_strdown(text.data(), static_cast<gssize>(text.size())), &g_free);
+  return lower.get();
 }
 
 }  // namespace
@@ -40,9 +42,8 @@ ShelfItem::ShelfItem(ShelfItemKind kind, std::string name)
       addedAt_(platform::Date::now()) {}
 
 std::optional<std::string> ShelfItem::fileExtension() const {
-  const auto* url = kind_.fileUrl();
-  if (!url) return std::nullopt;
-  const std::string extension = url->pathExtension();
+  if (kind_.which() != ShelfItemKind::Case::file) return std::nullopt;
+  const std::string extension = pathExtension(kind_.url());
   if (extension.empty()) return std::nullopt;
   return lowercased(extension);
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "foundation/Url.h"
+#include "url/Url.h"
+#include "runloop/Check.h"
 
 namespace brimlet {
 
@@ -18,10 +19,10 @@ class ShelfItemKind {
   static ShelfItemKind text(std::string text) { return ShelfItemKind(Text{std::move(text)}); }
 
   Case which() const { return static_cast<Case>(payload_.index()); }
-  // The payload of its case; null for the other cases.
-  const platform::Url* fileUrl() const;
-  const platform::Url* linkUrl() const;
-  const std::string* text() const;
+  // The URL of a file or link; asking a text for one is a broken invariant and aborts.
+  const platform::Url& url() const;
+  // The text of a text; asking a file or link for one aborts.
+  const std::string& text() const;
 
  private:
   struct File {
@@ -39,17 +40,17 @@ class ShelfItemKind {
   Payload payload_;
 };
 
-inline const platform::Url* ShelfItemKind::fileUrl() const {
-  const auto* file = std::get_if<File>(&payload_);
-  return file ? &file->url : nullptr;
-}
-inline const platform::Url* ShelfItemKind::linkUrl() const {
+inline const platform::Url& ShelfItemKind::url() const {
+  if (const auto* file = std::get_if<File>(&payload_)) return file->url;
   const auto* link = std::get_if<Link>(&payload_);
-  return link ? &link->url : nullptr;
+  PLATFORM_CHECK(link != nullptr);
+  return link->url;
 }
-inline const std::string* ShelfItemKind::text() const {
+
+inline const std::string& ShelfItemKind::text() const {
   const auto* text = std::get_if<Text>(&payload_);
-  return text ? &text->text : nullptr;
+  PLATFORM_CHECK(text != nullptr);
+  return text->text;
 }
 
 }  // namespace brimlet

@@ -39,6 +39,8 @@ void Application::terminate() {
   ::_exit(0);
 }
 
-void Application::reset() { *this = Application(); }
+void Application::reset() {
+  *this = Application();
+}
 
 }  // namespace platform

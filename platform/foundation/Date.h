@@ -18,7 +18,7 @@ struct Date {
   constexpr WallSeconds unixSeconds() const { return sinceReferenceDate + kUnixOffset; }
   constexpr Date adding(double seconds) const { return Date{sinceReferenceDate + seconds}; }
 
-  // The main loop's wall clock, so a virtual clock moves it in tests. Main thread only.
+  // The main loop's wall clock, so a virtual clock moves it in tests. Any thread.
   static Date now();
 
   auto operator<=>(const Date&) const = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -11,6 +12,10 @@ template <class T>
 class WeakPtr {
  public:
   WeakPtr() = default;
+  // A reference to a derived owner also refers to it through its base (a delegate protocol).
+  template <class U>
+  requires std::is_convertible_v<U*, T*> WeakPtr(const WeakPtr<U>& other)
+      : owner_(other.owner_), alive_(other.alive_) {}
   T* get() const { return alive_.expired() ? nullptr : owner_; }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return get(); }
@@ -18,6 +23,8 @@ class WeakPtr {
  private:
   template <class U>
   friend class WeakFactory;
+  template <class U>
+  friend class WeakPtr;
   WeakPtr(T* owner, std::weak_ptr<void> alive) : owner_(owner), alive_(std::move(alive)) {}
   T* owner_ = nullptr;
   std::weak_ptr<void> alive_;

@@ -10,7 +10,7 @@ namespace {
 using platform::Url;
 
 ShelfItem fileItem(const char* path) {
-  return ShelfItem(ShelfItemKind::file(Url::fileUrl(path)), "file");
+  return ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(path)), "file");
 }
 
 class ShelfItemModel : public testing::Test {
@@ -48,7 +48,7 @@ TEST_F(ShelfItemModel, everyImageExtensionOfTheListCounts) {
 }
 
 TEST_F(ShelfItemModel, linksAndTextsHaveNoExtension) {
-  const ShelfItem link(ShelfItemKind::link(*Url::parse("https://example.com/cat.png")), "cat");
+  const ShelfItem link(ShelfItemKind::link(*Url::withString("https://example.com/cat.png")), "cat");
   const ShelfItem text(ShelfItemKind::text("notes.pdf"), "notes.pdf");
   for (const auto* item : {&link, &text}) {
     EXPECT_FALSE(item->fileExtension().has_value());
@@ -56,8 +56,9 @@ TEST_F(ShelfItemModel, linksAndTextsHaveNoExtension) {
     EXPECT_FALSE(item->isPDFFile());
   }
   EXPECT_EQ(link.kind().which(), ShelfItemKind::Case::link);
-  EXPECT_EQ(link.kind().fileUrl(), nullptr);
-  EXPECT_EQ(*text.kind().text(), "notes.pdf");
+  EXPECT_EQ(link.kind().url().absoluteString(), "https://example.com/cat.png");
+  EXPECT_EQ(text.kind().which(), ShelfItemKind::Case::text);
+  EXPECT_EQ(text.kind().text(), "notes.pdf");
 }
 
 TEST_F(ShelfItemModel, twoDropsOfTheSameFileAreTwoItemsStampedNow) {
@@ -67,7 +68,7 @@ TEST_F(ShelfItemModel, twoDropsOfTheSameFileAreTwoItemsStampedNow) {
   EXPECT_NE(first.id(), second.id());
   EXPECT_EQ(first.id().size(), 36u);
   EXPECT_EQ(first.addedAt(), platform::Date::now());
-  EXPECT_EQ(first.kind().fileUrl()->absoluteString(), "file:///tmp/a.png");
+  EXPECT_EQ(first.kind().url().absoluteString(), "file:///tmp/a.png");
   EXPECT_EQ(first.name(), "file");
 }
 

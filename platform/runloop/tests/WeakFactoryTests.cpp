@@ -26,5 +26,25 @@ TEST(WeakFactory, boundClosureActsWhileTheOwnerExistsAndNothingAfter) {
   closure(5);  // must not touch freed memory
 }
 
+struct Listener {
+  virtual ~Listener() = default;
+  virtual void hear() = 0;
+};
+
+struct ListeningOwner : Listener {
+  int heard = 0;
+  void hear() override { ++heard; }
+  WeakFactory<ListeningOwner> weakFactory{this};
+};
+
+TEST(WeakFactory, referenceThroughABaseEmptiesWithTheOwner) {
+  auto owner = std::make_unique<ListeningOwner>();
+  WeakPtr<Listener> listener = owner->weakFactory.weak();
+  listener->hear();
+  EXPECT_EQ(owner->heard, 1);
+  owner.reset();
+  EXPECT_FALSE(listener);
+}
+
 }  // namespace
 }  // namespace platform

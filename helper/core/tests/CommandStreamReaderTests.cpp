@@ -1,0 +1,96 @@
+#include "core/CommandStreamReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brimlet {
+namespace {
+
+using T = HelperCommandType;
+
+CommandLineOutcome command(T type) {
+  return IncomingCommand{.type = type};
+}
+CommandLineOutcome undecodable(std::string shown) {
+  return UndecodableLine{std::move(shown)};
+}
+
+std::vector<CommandLineOutcome> readAll(CommandStreamReader& reader,
+                                        const std::vector<std::string>& reads) {
+  std::vector<CommandLineOutcome> all;
+  for (const auto& bytes : reads)
+    for (auto& outcome : reader.consume(bytes)) all.push_back(std::move(outcome));
+  return all;
+}
+
+TEST(CommandStreamReader, framesLinesAtLineFeedsOnly) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<CommandLineOutcome> expected;
+  };
+  const std::vector<Case> cases = {
+      {"two commands in one read",
+       {"{\"type\":\"activate\"}\n{\"type\":\"hide\"}\n"},
+       {command(T::activate), command(T::hide)}},
+      {"a line waits for its line feed", {"{\"type\":", "\"show\"}", "\n"}, {command(T::show)}},
+      {"CR LF ends a line like LF", {"{\"type\":\"hide\"}\r\n"}, {command(T::hide)}},
+      {"a lone CR does not end a line",
+       {"{\"type\":\"hide\"}\r{\"type\":\"show\"}\n"},
+       {undecodable("{\"type\":\"hide\"}\\x0D{\"type\":\"show\"}")}},
+      {"blank lines yield nothing",
+       {"\n   \n\t\r\n\u3000\n{\"type\":\"shutdown\"}\n\n"},
+       {command(T::shutdown)}},
+      {"a line that fails is shown trimmed",
+       {"  {\"type\":\"Activate\"}  \r\n"},
+       {undecodable("{\"type\":\"Activate\"}")}},
+      {"malformed UTF-8 fails its own line only",
+       {"{\"type\":\"activate\"}\n{\"type\":\"show\",\"sessionId\":\"\xFF\xFE\"}\n{\"type\":"
+        "\"hide\"}\n"},
+       {command(T::activate), undecodable("{\"type\":\"show\",\"sessionId\":\"\\xFF\\xFE\"}"),
+        command(T::hide)}},
+      {"a NUL byte fails its line",
+       {std::string("{\"type\":\"hide\"}\0\n", 17)},
+       {undecodable("{\"type\":\"hide\"}\\x00")}},
+      {"a last line without line feed is not delivered",
+       {"{\"type\":\"hide\"}\n{\"type\":\"show\"}"},
+       {command(T::hide)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandStreamReader reader;
+    EXPECT_EQ(readAll(reader, c.reads), c.expected);
+  }
+}
+
+TEST(CommandStreamReader, readsSplitAnywhereInsideCharactersLoseNothing) {
+  const std::string line =
+      "{\"type\":\"completeOrbyPromptTranscription\",\"prompt\":\"\u00e9\u20ac\U0001F600\"}\n";
+  const std::vector<CommandLineOutcome> expected = {IncomingCommand{
+      .type = T::completeOrbyPromptTranscription, .prompt = "\u00e9\u20ac\U0001F600"}};
+  // Three reads, cut at every pair of positions.
+  for (std::size_t first = 0; first <= line.size(); ++first)
+    for (std::size_t second = first; second <= line.size(); ++second) {
+      CommandStreamReader reader;
+      const auto outcomes = readAll(
+          reader, {line.substr(0, first), line.substr(first, second - first), line.substr(second)});
+      ASSERT_EQ(outcomes, expected) << "cut at " << first << " and " << second;
+    }
+}
+
+TEST(CommandStreamReader, aLineOfAMegabyteArrivingInSmallReadsDecodesWhole) {
+  const std::string message(1 << 20, 'x');
+  const std::string line = "{\"type\":\"showResult\",\"message\":\"" + message + "\"}\n";
+  CommandStreamReader reader;
+  std::vector<CommandLineOutcome> outcomes;
+  for (std::size_t at = 0; at < line.size(); at += 4096)
+    for (auto& outcome : reader.consume(std::string_view(line).substr(at, 4096)))
+      outcomes.push_back(std::move(outcome));
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(std::get<IncomingCommand>(outcomes[0]).message, message);
+}
+
+}  // namespace
+}  // namespace brimlet

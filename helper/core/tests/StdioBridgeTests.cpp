@@ -1,0 +1,261 @@
+#include "core/StdioBridge.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace brimlet {
+namespace {
+
+using platform::FileHandle;
+using T = HelperCommandType;
+
+struct Pipe {
+  int readEnd = -1;
+  int writeEnd = -1;
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    readEnd = fds[0];
+    writeEnd = fds[1];
+  }
+  ~Pipe() {
+    closeReadEnd();
+    closeWriteEnd();
+  }
+  void closeReadEnd() { closeEnd(readEnd); }
+  void closeWriteEnd() { closeEnd(writeEnd); }
+
+ private:
+  static void closeEnd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+// Records what the bridge hands on, into storage that outlives the delegate itself.
+struct Record {
+  std::vector<T> commands;
+  std::vector<IncomingCommand> full;
+  int closes = 0;
+  std::size_t commandsWhenClosed = 0;
+  bool allOnMainThread = true;
+};
+
+class RecordingDelegate final : public StdioBridgeDelegate {
+ public:
+  explicit RecordingDelegate(Record& record) : record_(record) {}
+  void stdioBridgeDidReceive(StdioBridge&, const IncomingCommand& command) override {
+    noteThread();
+    record_.commands.push_back(command.type);
+    record_.full.push_back(command);
+  }
+  void stdioBridgeInputDidClose(StdioBridge&) override {
+    noteThread();
+    ++record_.closes;
+    record_.commandsWhenClosed = record_.commands.size();
+  }
+  platform::WeakPtr<StdioBridgeDelegate> weak() { return weakFactory_.weak(); }
+
+ private:
+  void noteThread() {
+    if (!platform::RunLoop::main().isMainThread()) record_.allOnMainThread = false;
+  }
+  Record& record_;
+  platform::WeakFactory<RecordingDelegate> weakFactory_{this};
+};
+
+// The bridge wired to three real pipes. Standard error is collected on the main loop as it
+// arrives (a long diagnostic must not fill the pipe and stall the reader); standard output is
+// read directly, after `drainOutput`, through a non-blocking end.
+class StdioBridgeTest : public ::testing::Test {
+ protected:
+  StdioBridgeTest() {
+    ::fcntl(out.readEnd, F_SETFL, O_NONBLOCK);
+    errCollector.setReadabilityHandler([this](FileHandle& handle) {
+      auto bytes = handle.availableData();
+      if (bytes.empty()) return handle.setReadabilityHandler(nullptr);
+      main.loop().post([this, bytes = std::move(bytes)] { stderrText += bytes; });
+    });
+    delegate = std::make_unique<RecordingDelegate>(record);
+    bridge = std::make_unique<StdioBridge>(
+        delegate->weak(),
+        StdioStreams{std::make_unique<FileHandle>(in.readEnd, FileHandle::Ownership::borrowed),
+                     std::make_unique<FileHandle>(out.writeEnd, FileHandle::Ownership::borrowed),
+                     std::make_unique<FileHandle>(err.writeEnd, FileHandle::Ownership::borrowed)});
+  }
+
+  void writeInput(std::string_view bytes) {
+    FileHandle(in.writeEnd, FileHandle::Ownership::borrowed).write(bytes);
+  }
+  bool runUntil(const std::function<bool()>& done) { return main.loop().runUntil(done); }
+  std::size_t stderrLines() const { return std::ranges::count(stderrText, '\n'); }
+  std::string readStdout() {
+    std::string text;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(out.readEnd, chunk, sizeof chunk)) > 0)
+      text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+  }
+
+  platform::VirtualMainLoop main;
+  Pipe in, out, err;
+  std::string stderrText;  // main thread
+  FileHandle errCollector{err.readEnd, FileHandle::Ownership::borrowed};
+  Record record;
+  std::unique_ptr<RecordingDelegate> delegate;
+  std::unique_ptr<StdioBridge> bridge;
+};
+
+TEST_F(StdioBridgeTest, deliversEachCommandOfOneReadInAMainThreadTurnOfItsOwn) {
+  bridge->start();
+  writeInput("{\"type\":\"activate\"}\n{\"type\":\"hide\"}\n");
+  ASSERT_TRUE(runUntil([&] { return !record.commands.empty(); }));
+  EXPECT_EQ(record.commands.size(), 1u);  // the second waits for a turn of its own
+  ASSERT_TRUE(runUntil([&] { return record.commands.size() == 2; }));
+  EXPECT_EQ(record.commands, (std::vector{T::activate, T::hide}));
+  EXPECT_TRUE(record.allOnMainThread);
+}
+
+TEST_F(StdioBridgeTest, endOfInputComesOnceAfterEveryCommandAndDropsThePartialLine) {
+  bridge->start();
+  writeInput(
+      "{\"type\":\"activate\"}\n{\"type\":\"hide\"}\n{\"type\":\"show\",\"sessionId\":\"s\"}");
+  in.closeWriteEnd();
+  ASSERT_TRUE(runUntil([&] { return record.closes == 1; }));
+  main.loop().runUntilIdle();
+  EXPECT_EQ(record.closes, 1);
+  EXPECT_EQ(record.commandsWhenClosed, 2u);
+  EXPECT_EQ(record.commands, (std::vector{T::activate, T::hide}));
+  EXPECT_TRUE(record.allOnMainThread);
+}
+
+TEST_F(StdioBridgeTest, badLinesAreLoggedAndLoseNothingElse) {
+  bridge->start();
+  std::string input =
+      "{\"type\":\"activate\"}\n"
+      "{\"type\":\n"
+      "{\"type\":\"show\",\"sessionId\":\"\xC3\x28\"}\n";
+  input += std::string_view("{\"type\":\"hide\"}\0\n", 17);
+  input +=
+      "   \n"
+      "{\"type\":\"show\",\"sessionId\":\"s1\"}\r\n"
+      "[{\"type\":\"hide\"}]\n"
+      "{\"type\":\"hide\"}\n";
+  writeInput(input);
+  ASSERT_TRUE(runUntil([&] { return record.commands.size() == 3 && stderrLines() == 4; }));
+  EXPECT_EQ(record.commands, (std::vector{T::activate, T::show, T::hide}));
+  EXPECT_EQ(record.full[1].sessionId, "s1");
+  EXPECT_EQ(stderrText,
+            "[Brimlet] failed to decode command: {\"type\":\n"
+            "[Brimlet] failed to decode command: {\"type\":\"show\",\"sessionId\":\"\\xC3(\"}\n"
+            "[Brimlet] failed to decode command: {\"type\":\"hide\"}\\x00\n"
+            "[Brimlet] failed to decode command: [{\"type\":\"hide\"}]\n");
+}
+
+TEST_F(StdioBridgeTest, linesOfMegabytesCrossThePipeWhole) {
+  const std::string message(1 << 20, 'm');
+  const std::string bad(300 << 10, 'b');
+  bridge->start();
+  std::thread writer([&] {
+    writeInput("{\"type\":\"showResult\",\"message\":\"" + message + "\"}\n" + bad + "\n");
+  });
+  const bool arrived = runUntil([&] { return record.commands.size() == 1 && stderrLines() == 1; });
+  writer.join();
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(record.full[0].message, message);
+  EXPECT_EQ(stderrText, "[Brimlet] failed to decode command: " + bad + "\n");
+}
+
+TEST_F(StdioBridgeTest, stopEndsReadingAndLeavesLaterInputUnread) {
+  bridge->start();
+  writeInput("{\"type\":\"activate\"}\n");
+  ASSERT_TRUE(runUntil([&] { return record.commands.size() == 1; }));
+  bridge->stop();
+  const std::string later = "{\"type\":\"hide\"}\n";
+  writeInput(later);
+  main.loop().runUntilIdle();
+  EXPECT_EQ(record.commands.size(), 1u);
+  char unread[64] = {};
+  EXPECT_EQ(::read(in.readEnd, unread, sizeof unread), static_cast<ssize_t>(later.size()));
+  EXPECT_EQ(unread, later);
+}
+
+TEST_F(StdioBridgeTest, nothingReachesADelegateThatIsGone) {
+  delegate.reset();
+  bridge->start();
+  // The failed line is logged after the command before it was queued: a point to wait for.
+  writeInput("{\"type\":\"activate\"}\nnot json\n");
+  ASSERT_TRUE(runUntil([&] { return stderrLines() == 1; }));
+  in.closeWriteEnd();
+  bridge.reset();  // ends the reader; the end-of-input notice, if queued, finds no bridge
+  main.loop().runUntilIdle();
+  EXPECT_TRUE(record.commands.empty());
+  EXPECT_EQ(record.closes, 0);
+}
+
+TEST_F(StdioBridgeTest, sendWritesOneCompactLinePerEventInSendOrder) {
+  bridge->send({.type = HelperEventType::ready});
+  bridge->send({.type = HelperEventType::audioLevel, .level = std::nan("")});  // dropped
+  bridge->send({.type = HelperEventType::audioLevel,
+                .captureMode = HelperCaptureMode::session,
+                .level = 0.5});
+  bridge->stop();  // stopping ends reading only
+  bridge->send({.type = HelperEventType::closed, .sessionId = "s1"});
+  bridge->drainOutput();
+  EXPECT_EQ(readStdout(),
+            "{\"type\":\"ready\"}\n"
+            "{\"type\":\"audioLevel\",\"captureMode\":\"session\",\"level\":0.5}\n"
+            "{\"type\":\"closed\",\"sessionId\":\"s1\"}\n");
+}
+
+TEST_F(StdioBridgeTest, eventsSentFromManyThreadsLeaveAsWholeLines) {
+  // Chunks larger than the pipe's atomic write size, so only the queue keeps lines apart.
+  const std::string chunk(5000, 'A');
+  std::string collected;
+  FileHandle outCollector(out.readEnd, FileHandle::Ownership::borrowed);
+  outCollector.setReadabilityHandler([&](FileHandle& handle) {
+    auto bytes = handle.availableData();
+    if (!bytes.empty()) main.loop().post([&, bytes] { collected += bytes; });
+  });
+  std::vector<std::thread> senders;
+  for (int t = 0; t < 4; ++t)
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i)
+        bridge->send({.type = HelperEventType::audioChunk,
+                      .sessionId = std::to_string(t) + ":" + std::to_string(i),
+                      .chunk = chunk});
+    });
+  for (auto& sender : senders) sender.join();
+  ASSERT_TRUE(runUntil([&] { return std::ranges::count(collected, '\n') == 40; }));
+  std::map<int, int> lastPerThread;
+  std::size_t start = 0;
+  for (std::size_t end; (end = collected.find('\n', start)) != std::string::npos; start = end + 1) {
+    const auto event = nlohmann::json::parse(collected.substr(start, end - start));
+    EXPECT_EQ(event.at("chunk"), chunk);
+    const auto id = event.at("sessionId").get<std::string>();
+    const int t = std::stoi(id), i = std::stoi(id.substr(id.find(':') + 1));
+    EXPECT_EQ(i, lastPerThread.contains(t) ? lastPerThread[t] + 1 : 0);
+    lastPerThread[t] = i;
+  }
+}
+
+TEST_F(StdioBridgeTest, aClosedStandardOutputIsLoggedAndTheHelperCarriesOn) {
+  out.closeReadEnd();
+  bridge->send({.type = HelperEventType::ready});
+  bridge->drainOutput();
+  bridge->log("still here");
+  ASSERT_TRUE(runUntil([&] { return stderrLines() == 2; }));
+  EXPECT_EQ(stderrText, "[Brimlet] stdout write failed: Broken pipe\n[Brimlet] still here\n");
+}
+
+}  // namespace
+}  // namespace brimlet

@@ -1,0 +1,59 @@
+#include "core/Utf8Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brimlet {
+namespace {
+
+TEST(Utf8Text, sequenceLengthAcceptsOnlyWellFormedSequences) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"a", 1},
+      {"\xC3\xA9", 2},          // é
+      {"\xE2\x82\xAC", 3},      // €
+      {"\xF0\x9F\x98\x80", 4},  // 😀
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+      {"\x80", 0},              // stray continuation
+      {"\xC0\xAF", 0},          // overlong '/'
+      {"\xE0\x80\xAF", 0},      // overlong '/'
+      {"\xF0\x80\x80\xAF", 0},  // overlong '/'
+      {"\xED\xA0\x80", 0},      // surrogate
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0},  // no such lead byte
+      {"\xF0\x9F\x98", 0},      // cut off
+      {"\xE2\x82"
+       "a",
+       0},  // interrupted
+  };
+  for (const auto& [bytes, length] : cases) EXPECT_EQ(utf8SequenceLength(bytes, 0), length);
+}
+
+TEST(Utf8Text, trimmingRemovesWhiteSpaceAndSeparatorsAtBothEndsOnly) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {" \t\v\f\r{}\r\n", "{}"},
+      {"\u00A0\u1680\u2000\u200A\u3000x y\u2028\u2029\u202F\u205F\u0085", "x y"},
+      {"\u200Bx\uFEFF", "\u200Bx\uFEFF"},  // zero-width space and BOM are not white space
+      {"\x85x\xA0", "\x85x\xA0"},          // lone continuation bytes are not characters
+      {" \xC3 ", "\xC3"},
+      {" \r\n\t ", ""},
+      {"", ""},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(trimWhitespaceAndNewlines(text), trimmed);
+}
+
+TEST(Utf8Text, printableFormEscapesControlsAndMalformedBytes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{\"type\":\"caf\u00e9\"}\ttab", "{\"type\":\"caf\u00e9\"}\ttab"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1B[31mred\x7F", "\\x1B[31mred\\x7F"},
+      {"\u009B1m", "\\xC2\\x9B1m"},
+      {"ok\xFF\xC3(\xF0\x9F\x98", "ok\\xFF\\xC3(\\xF0\\x9F\\x98"},
+      {"a\rb", "a\\x0Db"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(printableForLog(text), shown);
+}
+
+}  // namespace
+}  // namespace brimlet
