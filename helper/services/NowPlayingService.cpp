@@ -7,9 +7,10 @@
 
 #include "bundle/Bundle.h"
 #include "foundation/Date.h"
+#include "imageio/ImageDecoding.h"
 #include "runloop/RunLoop.h"
-#include "services/NowPlayingArtwork.h"
 #include "workspace/RunningApplications.h"
+#include "workspace/Workspace.h"
 
 namespace brimlet {
 
@@ -128,15 +129,15 @@ void NowPlayingService::applySnapshot(const NowPlayingSnapshot& snapshot) {
 
 platform::ImageRef NowPlayingService::artworkImage(const NowPlayingSnapshot& snapshot) const {
   if (snapshot.artworkData) {
-    if (auto image = nowplaying::decodedArtwork(*snapshot.artworkData)) return image;
+    if (auto image = platform::decodeImage(*snapshot.artworkData)) return image;
   }
   if (snapshot.bundleIdentifier.empty()) return nullptr;
   // The identifier comes from the adapter: it is only ever a key of the workspace's lookups.
   if (auto location = platform::applicationLocation(snapshot.bundleIdentifier))
-    return nowplaying::fileIcon(*location);
+    return platform::iconForFile(*location);
   const auto running = platform::runningApplications(snapshot.bundleIdentifier);
   if (running.empty() || !running.front().bundlePath) return nullptr;
-  return nowplaying::fileIcon(*running.front().bundlePath);
+  return platform::iconForFile(*running.front().bundlePath);
 }
 
 void NowPlayingService::startLegacyObservation() {
