@@ -4,7 +4,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 #include "bundle/Bundle.h"
 #include "core/OverlayState.h"
+#include "desktop/testing/TempDesktop.h"
 #include "mediaremote/ScriptedMediaRemote.h"
 #include "process/LineReader.h"
 #include "runloop/RunLoop.h"
@@ -95,7 +95,7 @@ struct Invocation {
 
 // A now-playing service in a bundle of the test's own, on a virtual clock, with standard
 // error captured and the adapter's invocations followed through a pipe.
-class NowPlayingFixture : public testing::Test {
+class NowPlayingFixture : public platform::TempDesktop {
  protected:
   NowPlayingFixture() {
     std::string pattern = (fs::temp_directory_path() / "nowplaying-test-XXXXXX").string();
@@ -104,9 +104,7 @@ class NowPlayingFixture : public testing::Test {
     bundle_ = root_ / "Brimlet";
     fs::create_directories(bundle_ / "Resources");
     fs::create_directories(framework());
-    fs::create_directories(root_ / "desktop");
     if (installedScript_) fs::copy_file(*installedScript_, script());
-    ::setenv("PLATFORM_DESKTOP_DIR", (root_ / "desktop").c_str(), 1);
     mainBundle_ = std::make_unique<platform::ScopedMainBundle>(bundle_);
     followInvocations();
     stderr_ = std::make_unique<StderrCapture>(root_ / "stderr.txt");
@@ -119,11 +117,13 @@ class NowPlayingFixture : public testing::Test {
     const auto text = stderr_->text();
     stderr_.reset();
     if (HasFailure()) std::cout << "standard error of the test:\n" << text;
-    ::unsetenv("PLATFORM_DESKTOP_DIR");
     fs::remove_all(root_);
   }
 
-  void SetUp() override { ASSERT_TRUE(installedScript_) << "the build did not install the script"; }
+  void SetUp() override {
+    TempDesktop::SetUp();
+    ASSERT_TRUE(installedScript_) << "the build did not install the script";
+  }
 
   fs::path script() const { return bundle_ / "Resources" / "mediaremote-adapter.pl"; }
   fs::path framework() const { return bundle_ / "Frameworks" / "MediaRemoteAdapter.framework"; }
