@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "graphics/Image.h"
 
@@ -23,6 +24,12 @@ inline constexpr std::uint64_t kMaximumDecodedPixels = 8192ull * 8192ull;
 // is below one pixel.
 ImageRef createThumbnail(const std::filesystem::path& path, double maxPixelSize,
                          std::uint64_t maxDecodedPixels = kMaximumDecodedPixels);
+
+// The picture that encoded image bytes hold (a PNG, a JPEG...), decoded in full at its own
+// size and turned upright by its embedded orientation. Null when the bytes do not decode or
+// the picture is too large.
+ImageRef decodeImage(std::span<const std::uint8_t> bytes,
+                     std::uint64_t maxDecodedPixels = kMaximumDecodedPixels);
 
 // The first page of the PDF document at `path`, stretched over `pixelWidth` x `pixelHeight`
 // pixels on a transparent background. Null when the file is no readable PDF with a page, or

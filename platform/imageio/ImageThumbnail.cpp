@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,14 @@ ImageRef toImage(GdkPixbuf* pixbuf) {
   return std::make_shared<const Image>(width, height, std::move(out));
 }
 
+// The loader's picture, upright.
+ImageRef uprightImage(GdkPixbufLoader* loader) {
+  GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader);  // owned by the loader
+  if (!decoded) return nullptr;
+  GObjectPtr<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(decoded));
+  return upright ? toImage(upright.get()) : nullptr;
+}
+
 }  // namespace
 
 ImageRef createThumbnail(const std::filesystem::path& path, double maxPixelSize,
@@ -79,10 +88,19 @@ ImageRef createThumbnail(const std::filesystem::path& path, double maxPixelSize,
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(prepareSize), &limits);
   if (!feed(loader.get(), path, limits)) return nullptr;
-  GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
-  if (!decoded) return nullptr;
-  GObjectPtr<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(decoded));
-  return upright ? toImage(upright.get()) : nullptr;
+  return uprightImage(loader.get());
+}
+
+ImageRef decodeImage(std::span<const std::uint8_t> bytes, std::uint64_t maxDecodedPixels) {
+  if (bytes.empty()) return nullptr;
+  SizeLimits limits{std::numeric_limits<double>::infinity(), maxDecodedPixels};
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(prepareSize), &limits);
+  const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
+  // Closing also reports bytes that end early.
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
+  if (!written || !closed || limits.refused) return nullptr;
+  return uprightImage(loader.get());
 }
 
 }  // namespace platform

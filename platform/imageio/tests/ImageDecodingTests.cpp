@@ -165,5 +165,29 @@ TEST_F(ImageDecoding, aFileThatIsNoPdfOrASizeOutOfBoundsGivesNoPage) {
   EXPECT_EQ(renderPdfFirstPage(pdf, 100000, 100000), nullptr);
 }
 
+TEST_F(ImageDecoding, decodesImageBytesInFullAndUpright) {
+  const auto span = [](const std::string& bytes) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  };
+  const auto png = encoded(twoToned(3, 2, {255, 0, 0}, {0, 0, 255}), "png");
+  const auto image = decodeImage(span(png));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 3);
+  EXPECT_EQ(image->pixelHeight(), 2);
+  EXPECT_EQ(image->rgba()[0], 255);
+  EXPECT_EQ(image->rgba()[3], 255) << "opaque";
+
+  const auto turned = decodeImage(
+      span(withOrientationSix(encoded(twoToned(4, 2, {0, 0, 0}, {255, 255, 255}), "jpeg"))));
+  ASSERT_TRUE(turned);
+  EXPECT_EQ(turned->pixelWidth(), 2);
+  EXPECT_EQ(turned->pixelHeight(), 4);
+
+  EXPECT_EQ(decodeImage(span(png), 5), nullptr) << "six pixels are over a limit of five";
+  EXPECT_EQ(decodeImage(span(png.substr(0, png.size() / 2))), nullptr);
+  EXPECT_EQ(decodeImage(span("not an image at all")), nullptr);
+  EXPECT_EQ(decodeImage({}), nullptr);
+}
+
 }  // namespace
 }  // namespace platform
