@@ -148,7 +148,7 @@ void AppDelegate::applicationWillTerminate() {
   unbindMusicControls();
   if (parentWatchTimer_) parentWatchTimer_->invalidate();
   parentWatchTimer_.reset();
-  audioCapture().stop(false);
+  stopAudioCapture(false);
   send(OutgoingEvent{.type = HelperEventType::closed, .sessionId = overlayState_->sessionId()});
   bridge().stop();
   bridge().drainOutput();
@@ -163,7 +163,7 @@ void AppDelegate::terminateHelperImmediately() {
   dragDetector().stop();
   if (parentWatchTimer_) parentWatchTimer_->invalidate();
   parentWatchTimer_.reset();
-  audioCapture().stop(false);
+  stopAudioCapture(false);
   panel().orderOut();
   overlayState_->finishHide();
   platform::Application::shared().terminate();

@@ -117,6 +117,13 @@ class AppDelegate final : public platform::ApplicationDelegate,
   void bindMusicControls();
   void unbindMusicControls();
 
+  // Every capture start goes through here and every stop too: a stop invalidates a start whose
+  // callback has not arrived yet, so a capture stopped before it started leaves nothing behind.
+  void startAudioCapture();
+  void stopAudioCapture(bool emitEvent);
+  // Takes the outcome of the pending start; false when that start was invalidated.
+  bool takePendingCaptureStart();
+
   void send(OutgoingEvent event);
   OutgoingEvent audioEvent(HelperEventType type) const;
   bool isComposerCapture() const { return activeAudioCaptureMode_ == AudioCaptureMode::orbyPrompt; }
@@ -137,6 +144,7 @@ class AppDelegate final : public platform::ApplicationDelegate,
   std::vector<platform::ObserverToken> musicControlObservers_;
   std::optional<AudioCaptureMode> activeAudioCaptureMode_;
   bool hasShownHello_ = false;
+  bool captureStartPending_ = false;
   int parentPidAtLaunch_ = 0;
   platform::WeakFactory<AppDelegate> weakFactory_{this};
 };

@@ -1,4 +1,6 @@
 // The audio capture's callbacks and the overlay's user actions, turned into events.
+#include <utility>
+
 #include "core/AppDelegate.h"
 #include "core/TextTrim.h"
 #include "runloop/RunLoop.h"
@@ -18,7 +20,26 @@ OutgoingEvent AppDelegate::audioEvent(HelperEventType type) const {
   };
 }
 
+void AppDelegate::startAudioCapture() {
+  captureStartPending_ = true;
+  audioCapture().start();
+}
+
+void AppDelegate::stopAudioCapture(bool emitEvent) {
+  captureStartPending_ = false;
+  audioCapture().stop(emitEvent);
+}
+
+bool AppDelegate::takePendingCaptureStart() {
+  return std::exchange(captureStartPending_, false);
+}
+
 void AppDelegate::audioCaptureDidStart() {
+  if (!takePendingCaptureStart()) {
+    // Stopped before it started: make sure the microphone is off and tell nobody.
+    audioCapture().stop(false);
+    return;
+  }
   cancelRevealTask();
   if (isComposerCapture()) {
     cancelHideTask();
@@ -57,6 +78,7 @@ void AppDelegate::audioCaptureDidReceiveChunk(const std::string& chunk, double l
 }
 
 void AppDelegate::audioCapturePermissionDenied(bool canRequest) {
+  if (!takePendingCaptureStart()) return;
   cancelRevealTask();
   cancelHideTask();
   panel().present();
@@ -115,13 +137,13 @@ void AppDelegate::handleOrbyPromptVoiceToggle() {
   panel().present();
   overlayState_->setInlineComposerActive(true);
   if (isComposerCapture() && audioCapture().isActive()) {
-    audioCapture().stop(true);
+    stopAudioCapture(true);
     return;
   }
   if (!audioCapture().isActive()) {
     activeAudioCaptureMode_ = AudioCaptureMode::orbyPrompt;
     overlayState_->prepareAskOrbyVoiceCapture();
-    audioCapture().start();
+    startAudioCapture();
   }
 }
 

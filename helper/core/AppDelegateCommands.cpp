@@ -51,7 +51,7 @@ void AppDelegate::stdioBridgeDidReceive(StdioBridge& /*bridge*/, const IncomingC
       startRecording(command);
       break;
     case HelperCommandType::stopRecording:
-      audioCapture().stop(true);
+      stopAudioCapture(true);
       break;
     case HelperCommandType::setPhase:
       setPhase(command);
@@ -106,7 +106,7 @@ void AppDelegate::deactivateOverlay() {
   cancelHideTask();
   cancelRevealTask();
   orbyAnimationController().stop();
-  audioCapture().stop(false);
+  stopAudioCapture(false);
   overlayState_->deactivate();
   scheduleHide(350'000'000);
 }
@@ -136,7 +136,7 @@ void AppDelegate::startRecording(const IncomingCommand& command) {
     overlayState_->show(*command.sessionId, command.intent.value_or(OverlayIntent::typeText));
   panel().present();
   activeAudioCaptureMode_ = AudioCaptureMode::session;
-  audioCapture().start();
+  startAudioCapture();
 }
 
 void AppDelegate::setPhase(const IncomingCommand& command) {
@@ -171,7 +171,7 @@ void AppDelegate::showResult(const IncomingCommand& command) {
 
 void AppDelegate::hide() {
   activeAudioCaptureMode_.reset();
-  audioCapture().stop(false);
+  stopAudioCapture(false);
   if (!isActivated_) {
     collapseAndOrderOut();
     return;
