@@ -8,17 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "imageio/GObjectPtr.h"
 #include "imageio/ImageDecoding.h"
 
 namespace platform {
 namespace {
-
-template <class T>
-struct GObjectDeleter {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
 struct SizeLimits {
   double maxPixelSize;

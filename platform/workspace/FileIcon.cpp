@@ -4,16 +4,14 @@
 #include <memory>
 #include <system_error>
 
+#include "imageio/GObjectPtr.h"
 #include "imageio/ImageDecoding.h"
 #include "workspace/Workspace.h"
 
 namespace platform {
 namespace {
 
-struct GObjectDeleter {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using GIconPtr = std::unique_ptr<GIcon, GObjectDeleter>;
+using GIconPtr = GObjectPtr<GIcon>;
 
 constexpr int kIconPixels = 64;
 constexpr std::array<const char*, 2> kThemes{"Adwaita", "hicolor"};
@@ -21,8 +19,8 @@ constexpr std::array<const char*, 5> kSizes{"64x64", "96x96", "48x48", "128x128"
 
 // The file's icon as GIO names it; for a path that does not exist, the icon its name suggests.
 GIconPtr iconOf(const std::filesystem::path& path) {
-  std::unique_ptr<GFile, GObjectDeleter> file(g_file_new_for_path(path.c_str()));
-  std::unique_ptr<GFileInfo, GObjectDeleter> info(g_file_query_info(
+  GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  GObjectPtr<GFileInfo> info(g_file_query_info(
       file.get(), G_FILE_ATTRIBUTE_STANDARD_SYMBOLIC_ICON "," G_FILE_ATTRIBUTE_STANDARD_ICON,
       G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
   if (info) {
