@@ -217,6 +217,7 @@ TEST_F(AdapterStream, anEarlierAdapterEndingAfterARestartLeavesTheNewStreamAlone
   loop().advanceBy(seconds(3));
   EXPECT_EQ(logLines().back(), kLaunched);
   EXPECT_TRUE(isAlive(invocations()[1].pid));
+  ::kill(invocations()[1].pid, SIGKILL);
 }
 
 TEST_F(AdapterStream, destroyingTheServiceTerminatesTheAdapter) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,8 +110,7 @@ class NowPlayingFixture : public platform::TempDesktop {
   }
 
   ~NowPlayingFixture() override {
-    service_.reset();
-    for (const auto& call : invocations_) ::kill(call.pid, SIGKILL);  // one that ignored TERM
+    service_.reset();  // terminates a running adapter; tests end one that ignores it
     invocationReader_.reset();
     const auto text = stderr_->text();
     stderr_.reset();
