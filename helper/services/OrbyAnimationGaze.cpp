@@ -4,7 +4,6 @@
 #include "appkit/Screen.h"
 #include "core/OverlayState.h"
 #include "random/RandomSource.h"
-#include "runloop/RunLoop.h"
 #include "services/OrbyAnimationController.h"
 #include "services/OrbyGaze.h"
 

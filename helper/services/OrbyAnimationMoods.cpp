@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "core/OverlayState.h"
-#include "runloop/RunLoop.h"
 #include "services/OrbyAnimationController.h"
 
 namespace brimlet {
