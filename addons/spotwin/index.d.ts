@@ -15,16 +15,14 @@ export interface Rect {
   height: number;
 }
 
-export interface HitTestOptions {
-  /** Processes whose windows are ignored. */
+export interface ExcludeOptions {
+  /** Processes whose windows are ignored (flagged `excluded` in the debug dump). */
   excludePids?: number[];
-  /** Adds `debug` to the result and writes a pulse line to standard error. */
-  debug?: boolean;
 }
 
-export interface OccluderOptions {
-  /** Processes whose windows are not counted as covering. */
-  excludePids?: number[];
+export interface HitTestOptions extends ExcludeOptions {
+  /** Adds `debug` to the result and writes a pulse line to standard error. */
+  debug?: boolean;
 }
 
 /** What the hit test weighed for the window it chose (present with `debug`). */
@@ -89,11 +87,11 @@ export function hitTestWindowAtPoint(x: number, y: number, options?: HitTestOpti
 export function debugHitTestWindowAtPoint(
   x: number,
   y: number,
-  options?: OccluderOptions,
+  options?: ExcludeOptions,
 ): HitTestDump | null;
 
 /** A window's bounds in the caller's space. */
 export function getWindowBounds(windowId: string): Rect | null;
 
 /** The parts of a window that windows in front of it cover, front to back. */
-export function getWindowOccluders(windowId: string, options?: OccluderOptions): Rect[] | null;
+export function getWindowOccluders(windowId: string, options?: ExcludeOptions): Rect[] | null;

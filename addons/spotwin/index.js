@@ -1,8 +1,8 @@
 'use strict';
 
-// The native module is built by the project's CMake into build/<config>/spotwin.node beside
-// this file: build/Release from the release preset, build/Debug from the dev preset (which
-// needs the sanitizer runtimes preloaded into node). The release build is preferred.
+// The project's CMake build puts a copy of the native module at build/<config>/spotwin.node
+// beside this file: build/Release from the release preset, build/Debug from the dev preset
+// (which needs the sanitizer runtimes preloaded into node). The release build is preferred.
 const fs = require('node:fs');
 const path = require('node:path');
 

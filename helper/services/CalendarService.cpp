@@ -60,20 +60,17 @@ CalendarService::~CalendarService() {
 void CalendarService::start() {
   checkMainThread();
   requestAccess();
+  auto fetchIfAlive = [weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->fetchLater();
+  };
   if (!refreshTimer_) {
-    refreshTimer_ = platform::RunLoop::main().scheduleTimer(platform::seconds(kRefreshSeconds),
-                                                            true, platform::RunLoopModes::common(),
-                                                            [weak = weak_from_this()] {
-                                                              if (auto self = weak.lock())
-                                                                self->fetchLater();
-                                                            });
+    refreshTimer_ = platform::RunLoop::main().scheduleTimer(
+        platform::seconds(kRefreshSeconds), true, platform::RunLoopModes::common(), fetchIfAlive);
   }
   if (!storeObserver_) {
     storeObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         EventStore::kChangedNotification, &store_,
-        [weak = weak_from_this()](const platform::Notification&) {
-          if (auto self = weak.lock()) self->fetchLater();
-        });
+        [fetchIfAlive](const platform::Notification&) { fetchIfAlive(); });
   }
 }
 

@@ -13,6 +13,8 @@ namespace platform {
 // desktop-state folder. Each query reads its file afresh, so a test or a tool changes the
 // world by rewriting the file.
 //
+// Any thread.
+//
 // Numbers JSON cannot write are given as {"$float": "nan"}, {"$float": "inf"} or
 // {"$float": "-inf"}; anywhere a number is read, such an object reads as that number.
 

@@ -120,7 +120,7 @@ id makeUrl(std::optional<Url> url) {
 }
 
 void defineUrl(const Class& object) {
-  auto [cls, meta] = defineClass("NSURL", &object, nullptr);
+  auto [cls, meta] = defineClass("NSURL", &object, refuseAlloc);
   meta.addMethod(
       "fileURLWithPath:", +[](id, SEL, id path) {
         return makeUrl(Url::fileURLWithPath(stringArgument(path, "+[NSURL fileURLWithPath:]")));
@@ -138,6 +138,11 @@ void defineUrl(const Class& object) {
 }
 
 }  // namespace
+
+Object* refuseAlloc(const Class* cls) {
+  raise("NSInvalidArgumentException",
+        "+[" + cls->name() + " alloc]: this class makes its instances with its own methods");
+}
 
 ArrayObject::~ArrayObject() {
   for (id element : elements) release(element);

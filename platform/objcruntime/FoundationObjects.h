@@ -30,6 +30,10 @@ class ArrayObject : public Object {
   std::vector<id> elements;
 };
 
+// The instance factory of a class whose instances only its own methods make (NSURL from a
+// path or string, the pasteboard's objects): +alloc on it raises.
+Object* refuseAlloc(const Class* cls);
+
 // An autoreleased NSString holding `utf8` (which must be well-formed).
 id makeString(std::string utf8);
 // An autoreleased NSArray of `elements`, each retained.

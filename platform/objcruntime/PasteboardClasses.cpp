@@ -24,7 +24,7 @@ id stringOrNil(std::optional<std::string> value) {
 }
 
 void definePasteboardItem(const Class& object) {
-  auto [cls, meta] = defineClass("NSPasteboardItem", &object, nullptr);
+  auto [cls, meta] = defineClass("NSPasteboardItem", &object, refuseAlloc);
   cls.addMethod(
       "stringForType:", +[](id self, SEL, id type) {
         const std::string& name = stringArgument(type, "-[NSPasteboardItem stringForType:]");
@@ -33,7 +33,7 @@ void definePasteboardItem(const Class& object) {
 }
 
 void definePasteboard(const Class& object) {
-  auto [cls, meta] = defineClass("NSPasteboard", &object, nullptr);
+  auto [cls, meta] = defineClass("NSPasteboard", &object, refuseAlloc);
   meta.addMethod(
       "generalPasteboard", +[](id, SEL) -> id {
         // One object for the process, never released, as the platform's is.

@@ -4,8 +4,9 @@
 // space. Every call snapshots the screens and the window list afresh and keeps nothing, apart
 // from the debug switch and the time of the last debug pulse.
 //
-// The window-list core comes first and knows nothing of JavaScript; the Node-API face follows.
-// Everything runs on the calling JavaScript thread.
+// The window-list core comes first and knows nothing of JavaScript; the Node-API face follows
+// (the benchmark compiles the core alone, with SPOTWIN_CORE_ONLY defined). Everything runs on
+// the calling JavaScript thread.
 
 #include <algorithm>
 #include <cerrno>
@@ -345,6 +346,8 @@ HitScan ScanForHit(const ws::WindowInfoList& windows, const DisplayList& display
     const bool near = ContainsInclusive(bounds->insetBy(-kNearMargin, -kNearMargin), hitPx);
     const auto number = ReadInt64(*info, ws::kCGWindowNumber);
     if (!number) continue;
+    // Only a window that is logged or kept needs its candidate and converted bounds.
+    if (!debug && !contains) continue;
 
     HitCandidate candidate = MakeCandidate(*pid, *number, *info, *bounds);
     const auto converted = ConvertThroughBestDisplay(displays, *bounds);
@@ -435,9 +438,7 @@ std::optional<std::vector<Rect>> FindOccluders(const ws::WindowInfoList& windows
   return std::nullopt;
 }
 
-// "mac:<number>" or a bare number, read as strtoll reads it. Ids that no window can carry
-// (outside the window server's 32-bit ids) are refused rather than truncated onto another
-// window.
+// "mac:<number>" or a bare number, read as strtoll reads it.
 bool ParseMacWindowId(const std::string& text, std::int64_t& out) {
   const char* digits = text.c_str();
   if (text.compare(0, 4, "mac:") == 0) digits += 4;
@@ -449,6 +450,8 @@ bool ParseMacWindowId(const std::string& text, std::int64_t& out) {
   return true;
 }
 
+// The window server's 32-bit number for a parsed id. An id outside that range names no window,
+// and truncating it would name another one.
 std::optional<ws::WindowId> WindowNumberForQuery(std::int64_t id) {
   if (id < 0 || id > std::numeric_limits<ws::WindowId>::max()) return std::nullopt;
   return static_cast<ws::WindowId>(id);
@@ -603,25 +606,42 @@ bool ParseDebugFlag(const Napi::Value& options) {
   return flag.IsBoolean() && flag.As<Napi::Boolean>().Value();
 }
 
-// The point arguments, or nothing after throwing the TypeError.
-bool HasPointArguments(const Napi::CallbackInfo& info) {
-  if (info.Length() >= 2 && info[0].IsNumber() && info[1].IsNumber()) return true;
-  Napi::TypeError::New(info.Env(), kPointSignature).ThrowAsJavaScriptException();
-  return false;
+// The point the first two arguments give; nothing after throwing the TypeError, or for a
+// coordinate that is not finite.
+std::optional<Point> ReadPointArguments(const Napi::CallbackInfo& info) {
+  if (info.Length() < 2 || !info[0].IsNumber() || !info[1].IsNumber()) {
+    Napi::TypeError::New(info.Env(), kPointSignature).ThrowAsJavaScriptException();
+    return std::nullopt;
+  }
+  const double x = info[0].As<Napi::Number>().DoubleValue();
+  const double y = info[1].As<Napi::Number>().DoubleValue();
+  if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+  return Point{x, y};
 }
 
-bool HasWindowArgument(const Napi::CallbackInfo& info, const char* signature) {
-  if (info.Length() >= 1 && info[0].IsString()) return true;
-  Napi::TypeError::New(info.Env(), signature).ThrowAsJavaScriptException();
-  return false;
+struct WindowIdArgument {
+  std::string text;  // as the caller passed it
+  std::int64_t id;   // the window number it names
+};
+
+// The window id the first argument names; nothing after throwing the TypeError, or for text
+// that names no window.
+std::optional<WindowIdArgument> ReadWindowIdArgument(const Napi::CallbackInfo& info,
+                                                     const char* signature) {
+  if (info.Length() < 1 || !info[0].IsString()) {
+    Napi::TypeError::New(info.Env(), signature).ThrowAsJavaScriptException();
+    return std::nullopt;
+  }
+  WindowIdArgument argument{info[0].As<Napi::String>().Utf8Value(), 0};
+  if (!ParseMacWindowId(argument.text, argument.id)) return std::nullopt;
+  return argument;
 }
 
 Napi::Value HitTestWindowAtPoint(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  if (!HasPointArguments(info)) return env.Null();
-  const double x = info[0].As<Napi::Number>().DoubleValue();
-  const double y = info[1].As<Napi::Number>().DoubleValue();
-  if (!std::isfinite(x) || !std::isfinite(y)) return env.Null();
+  const auto point = ReadPointArguments(info);
+  if (!point) return env.Null();
+  const auto [x, y] = *point;
 
   bool debug = DebugEnabled();
   PidSet excluded;
@@ -631,7 +651,7 @@ Napi::Value HitTestWindowAtPoint(const Napi::CallbackInfo& info) {
   }
 
   const DisplayList displays = BuildDisplayInfoList();
-  const Point dip{x, y};
+  const Point dip = *point;
   const Point hitPx = HitPoint(displays, x, y);
   if (debug && ShouldDebugPulse(SteadySeconds())) {
     std::fprintf(stderr, "[spotwin] HitTest dip=(%.2f,%.2f) hitPx=(%.2f,%.2f)\n", x, y, hitPx.x,
@@ -671,20 +691,18 @@ Napi::Value HitTestWindowAtPoint(const Napi::CallbackInfo& info) {
 
 Napi::Value DebugHitTestWindowAtPoint(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  if (!HasPointArguments(info)) return env.Null();
-  const double x = info[0].As<Napi::Number>().DoubleValue();
-  const double y = info[1].As<Napi::Number>().DoubleValue();
-  if (!std::isfinite(x) || !std::isfinite(y)) return env.Null();
+  const auto point = ReadPointArguments(info);
+  if (!point) return env.Null();
   PidSet excluded;
   if (info.Length() > 2) excluded.assign(ParseExcludePids(info[2]));
 
   const DisplayList displays = BuildDisplayInfoList();
-  const Point hitPx = HitPoint(displays, x, y);
+  const Point hitPx = HitPoint(displays, point->x, point->y);
   const auto windows = ws::copyWindowInfo(kOnScreenWindows, ws::kNullWindowId);
   if (!windows) return env.Null();
 
   Napi::Object dump = Napi::Object::New(env);
-  dump.Set("dip", MakePointObj(env, {x, y}));
+  dump.Set("dip", MakePointObj(env, *point));
   dump.Set("hitPx", MakePointObj(env, hitPx));
   Napi::Array displayObjs = Napi::Array::New(env, displays.size());
   for (std::uint32_t i = 0; i < displays.size(); ++i) {
@@ -702,11 +720,9 @@ Napi::Value DebugHitTestWindowAtPoint(const Napi::CallbackInfo& info) {
 
 Napi::Value GetWindowBounds(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  if (!HasWindowArgument(info, kWindowSignature)) return env.Null();
-  const std::string text = info[0].As<Napi::String>().Utf8Value();
-  std::int64_t id = 0;
-  if (!ParseMacWindowId(text, id)) return env.Null();
-  const auto window = WindowNumberForQuery(id);
+  const auto argument = ReadWindowIdArgument(info, kWindowSignature);
+  if (!argument) return env.Null();
+  const auto window = WindowNumberForQuery(argument->id);
   if (!window) return env.Null();
 
   const auto list = ws::copyWindowInfo(ws::kListOptionIncludingWindow, *window);
@@ -716,20 +732,18 @@ Napi::Value GetWindowBounds(const Napi::CallbackInfo& info) {
   const auto bounds = first ? ReadBounds(*first) : std::nullopt;
   if (!bounds) return env.Null();
   const auto converted = ConvertThroughBestDisplay(displays, *bounds);
-  DebugLogBounds("GetWindowBounds", NamedOnly(text), 0, 1.0, *bounds, converted.display,
+  DebugLogBounds("GetWindowBounds", NamedOnly(argument->text), 0, 1.0, *bounds, converted.display,
                  converted.rect, 0, 0, 0, 0, false);
   return MakeRectObj(env, converted.rect);
 }
 
 Napi::Value GetWindowOccluders(const Napi::CallbackInfo& info) {
   Napi::Env env = info.Env();
-  if (!HasWindowArgument(info, kOccludersSignature)) return env.Null();
-  const std::string text = info[0].As<Napi::String>().Utf8Value();
-  std::int64_t id = 0;
-  if (!ParseMacWindowId(text, id)) return env.Null();
+  const auto argument = ReadWindowIdArgument(info, kOccludersSignature);
+  if (!argument) return env.Null();
   PidSet excluded;
   if (info.Length() > 1) excluded.assign(ParseExcludePids(info[1]));
-  const auto window = WindowNumberForQuery(id);
+  const auto window = WindowNumberForQuery(argument->id);
   if (!window) return env.Null();
 
   const auto targetBounds = SingleWindowBounds(*window);
@@ -737,7 +751,8 @@ Napi::Value GetWindowOccluders(const Napi::CallbackInfo& info) {
   const auto windows = ws::copyWindowInfo(kOnScreenWindows, ws::kNullWindowId);
   if (!windows) return env.Null();
   const DisplayList displays = BuildDisplayInfoList();
-  const auto occluders = FindOccluders(*windows, displays, id, *targetBounds, excluded, text);
+  const auto occluders =
+      FindOccluders(*windows, displays, argument->id, *targetBounds, excluded, argument->text);
   if (!occluders) return env.Null();
   Napi::Array result = Napi::Array::New(env);
   for (std::uint32_t i = 0; i < occluders->size(); ++i) {

@@ -3,7 +3,8 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { spotwin, freshDesktop } = require('./support');
+const { execFileSync } = require('node:child_process');
+const { spotwin, modulePath, freshDesktop } = require('./support');
 
 test('the module exports its four unnamed functions in order', () => {
   assert.deepEqual(Object.keys(spotwin), [
@@ -21,6 +22,20 @@ test('the module exports its four unnamed functions in order', () => {
 test('the package entry loads a built module with the same functions', () => {
   const entry = require(path.join(__dirname, '..', 'index.js'));
   assert.deepEqual(Object.keys(entry), Object.keys(spotwin));
+});
+
+test('the module binds Node-API lazily from the host and exports only its entry points', (t) => {
+  if (!modulePath.endsWith('.node')) return t.skip('no built module named');
+  const dynamic = execFileSync('readelf', ['--dynamic', '--dyn-syms', '--wide', modulePath], {
+    encoding: 'utf8',
+  });
+  assert.doesNotMatch(dynamic, /NEEDED.*libnode/);
+  assert.doesNotMatch(dynamic, /BIND_NOW|Flags:.*\bNOW\b/);
+  const symbols = dynamic.split('\n').map((line) => line.trim().split(/\s+/));
+  const napi = symbols.filter((s) => /^napi_|^node_api_/.test(s[7] ?? ''));
+  const defined = napi.filter((s) => s[6] !== 'UND').map((s) => s[7]).sort();
+  assert.deepEqual(defined, ['napi_register_module_v1', 'node_api_module_get_api_version_v1']);
+  assert.ok(napi.some((s) => s[6] === 'UND' && s[7].startsWith('napi_create_function')));
 });
 
 const pointSignature = 'Expected (x: number, y: number, options?: { excludePids?: number[] })';

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "eventkit/CalendarDatabase.h"
 #include "foundation/OperatingSystemVersion.h"
 #include "foundation/ScopedTimeZone.h"
+#include "foundation/UtcDate.h"
 #include "runloop/NotificationCenter.h"
 #include "runloop/RunLoop.h"
 
@@ -21,6 +21,7 @@ namespace brimlet {
 namespace {
 
 using platform::Date;
+using platform::utcDate;
 using platform::eventkit::CalendarDatabase;
 using platform::eventkit::Event;
 using Ids = std::vector<std::string>;
@@ -28,19 +29,9 @@ using Ids = std::vector<std::string>;
 constexpr double kMinute = 60;
 constexpr double kHour = 3600;
 
-Date utc(int year, int month, int day, int hour = 0, int minute = 0) {
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  return Date::fromUnix(static_cast<double>(timegm(&fields)));
-}
-
 // Berlin, Wednesday 10 June 2026, 09:00 local time.
-const Date kMorning = utc(2026, 6, 10, 7);
-const Date kMidnight = utc(2026, 6, 9, 22);
+const Date kMorning = utcDate(2026, 6, 10, 7);
+const Date kMidnight = utcDate(2026, 6, 9, 22);
 
 class CalendarServiceTest : public testing::Test {
  protected:
@@ -251,10 +242,10 @@ TEST_P(CalendarDayWindow, runsFromTheRealLocalMidnightToTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(
     Berlin, CalendarDayWindow,
-    testing::Values(ClockChangeDay{"23 hours when the clocks go forward", utc(2026, 3, 29, 10),
-                                   utc(2026, 3, 28, 23), utc(2026, 3, 29, 22)},
-                    ClockChangeDay{"25 hours when the clocks go back", utc(2026, 10, 25, 10),
-                                   utc(2026, 10, 24, 22), utc(2026, 10, 25, 23)}));
+    testing::Values(ClockChangeDay{"23 hours when the clocks go forward", utcDate(2026, 3, 29, 10),
+                                   utcDate(2026, 3, 28, 23), utcDate(2026, 3, 29, 22)},
+                    ClockChangeDay{"25 hours when the clocks go back", utcDate(2026, 10, 25, 10),
+                                   utcDate(2026, 10, 24, 22), utcDate(2026, 10, 25, 23)}));
 
 struct AnswerCase {
   const char* what;

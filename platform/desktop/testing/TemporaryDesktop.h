@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::testing {
+namespace platform::fixtures {
 
 // A fresh, empty desktop-state folder for one test: PLATFORM_DESKTOP_DIR names it while the
 // object lives, and the previous setting comes back afterwards. Main thread only.
@@ -45,4 +45,4 @@ class TemporaryDesktop {
   std::optional<std::string> previous_;
 };
 
-}  // namespace platform::testing
+}  // namespace platform::fixtures

@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-using testing::TemporaryDesktop;
+using fixtures::TemporaryDesktop;
 
 std::string faultOf(const TemporaryDesktop& desktop, std::string_view description) {
   desktop.write("screens.json", description);

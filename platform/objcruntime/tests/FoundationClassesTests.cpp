@@ -72,9 +72,10 @@ TEST_F(FoundationClasses, holdsArrayElementsInOrder) {
                "NSRangeException.*index 3 beyond bounds of 3");
 }
 
-TEST_F(FoundationClasses, raisesOnANilPathAsThePlatformDoes) {
+TEST_F(FoundationClasses, raisesOnANilPathAndOnAllocatingAUrlBareAsThePlatformDoes) {
   EXPECT_DEATH(msgSend<id>(getClass("NSURL"), sel("fileURLWithPath:"), id{nullptr}),
                "NSInvalidArgumentException.*fileURLWithPath:\\]: nil string parameter");
+  EXPECT_DEATH(msgSend<id>(getClass("NSURL"), sel("alloc")), "\\+\\[NSURL alloc\\]");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "windowserver/PropertyValue.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,14 +47,19 @@ TEST(PropertyValue, numbersReadOnlyAsTypesThatHoldThemExactly) {
 TEST(PropertyValue, objectsBecomeDictionariesAndOtherKindsAreNotMistakenForThem) {
   const auto value = parse(R"({"name": "Notes", "flag": false, "inner": {"$float": "x"}})");
   ASSERT_TRUE(value.dictionaryValue());
-  EXPECT_EQ(*value.valueForKey("name")->stringValue(), "Notes");
-  EXPECT_EQ(value.valueForKey("flag")->boolValue(), false);
-  EXPECT_FALSE(value.valueForKey("flag")->int64Value());
+  const PropertyValue* name = value.valueForKey("name");
+  const PropertyValue* flag = value.valueForKey("flag");
+  const PropertyValue* inner = value.valueForKey("inner");
+  ASSERT_TRUE(name && flag && inner);
+  EXPECT_THAT(name->stringValue(), ::testing::Pointee(std::string("Notes")));
+  EXPECT_EQ(flag->boolValue(), false);
+  EXPECT_FALSE(flag->int64Value());
   // A "$float" object with an unknown tag stays a dictionary.
-  EXPECT_TRUE(value.valueForKey("inner")->dictionaryValue());
+  EXPECT_TRUE(inner->dictionaryValue());
   EXPECT_EQ(value.valueForKey("missing"), nullptr);
-  EXPECT_EQ(parse("[1, 2]").valueForKey("name"), nullptr);
-  EXPECT_EQ(parse("[1, 2]").arrayValue()->size(), 2u);
+  const auto array = parse("[1, 2]");
+  EXPECT_EQ(array.valueForKey("name"), nullptr);
+  EXPECT_THAT(array.arrayValue(), ::testing::Pointee(::testing::SizeIs(2)));
   EXPECT_TRUE(parse("null").isNull());
 }
 

@@ -9,7 +9,7 @@
 namespace platform::windowserver {
 namespace {
 
-using platform::testing::TemporaryDesktop;
+using platform::fixtures::TemporaryDesktop;
 
 std::vector<std::int64_t> numbersOf(const std::optional<WindowInfoList>& list) {
   std::vector<std::int64_t> numbers;
