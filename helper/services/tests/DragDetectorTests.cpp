@@ -61,7 +61,7 @@ class DragDetectorTest : public testing::Test {
   }
 
   platform::VirtualMainLoop main;
-  platform::testing::TemporaryDesktop desktop;
+  platform::fixtures::TemporaryDesktop desktop;
   OverlayState state;
   Rect region = kIsland;
   std::unique_ptr<DragDetector> detector =

@@ -82,7 +82,7 @@ class OrbyAnimationTest : public testing::Test {
                           EventDestination::otherApplication);
     main.loop().runUntilIdle();
   }
-  std::vector<platform::testing::ScriptedRandomSource::Draw> blinkDraws(
+  std::vector<platform::fixtures::ScriptedRandomSource::Draw> blinkDraws(
       std::pair<double, double> range) const {
     return random.drawsOver(range.first, range.second);
   }
@@ -99,8 +99,8 @@ class OrbyAnimationTest : public testing::Test {
   static std::vector<TaskSummary> runningTask() { return {{"t1", "Build", "running"}}; }
 
   platform::VirtualMainLoop main;
-  platform::testing::TemporaryDesktop desktop;
-  platform::testing::ScriptedRandomSource random;
+  platform::fixtures::TemporaryDesktop desktop;
+  platform::fixtures::ScriptedRandomSource random;
   platform::ScopedRandomSource randomScope{random};
   OverlayState state;
   std::unique_ptr<OrbyAnimationController> orby = std::make_unique<OrbyAnimationController>(state);

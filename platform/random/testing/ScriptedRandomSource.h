@@ -8,7 +8,7 @@
 #include "random/RandomSource.h"
 #include "runloop/Check.h"
 
-namespace platform::testing {
+namespace platform::fixtures {
 
 // A random source that a test scripts by range: a draw over low...high takes the next fraction
 // f scripted for exactly that range and returns low + f·(high − low); a range with nothing
@@ -65,4 +65,4 @@ class ScriptedRandomSource final : public RandomSource {
   std::vector<Draw> draws_;
 };
 
-}  // namespace platform::testing
+}  // namespace platform::fixtures

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-using testing::ScriptedRandomSource;
+using fixtures::ScriptedRandomSource;
 
 TEST(RandomSource, systemDrawsStayInsideTheClosedRange) {
   RandomSource& source = randomSource();
