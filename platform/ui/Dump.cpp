@@ -275,7 +275,8 @@ std::vector<ViewInfo> Host::find(std::string_view name, bool all) const {
   const PresentContext ctx = presentContext();
   for (const auto& e : tree->elements()) {
     const bool matches = (e.kind == NodeKind::name && e.as<NameNode>().name == name) ||
-                         (e.kind == NodeKind::component && e.as<ComponentNode>().name == name);
+                         (e.kind == NodeKind::component && e.as<ComponentNode>().name == name) ||
+                         (e.kind == NodeKind::shape && e.as<ShapeNode>().shape.name() == name);
     if (!matches || !index.contains(e.id) || index.at(e.id) != &e) continue;
     ViewInfo info;
     info.exists = true;
@@ -287,6 +288,9 @@ std::vector<ViewInfo> Host::find(std::string_view name, bool all) const {
     info.frame = info.transform.applyToBounds(Rect(0, 0, f.size.width, f.size.height));
     for (const Element* a = &e; a; a = a->parent) info.opacity *= presentedOpacity(*a, ctx);
     if (const Element* d = firstDrawing(e)) {
+      const Rect df = presentedFrame(*d, ctx);
+      info.drawingFrame = toHost(*d).applyToBounds(Rect(0, 0, df.size.width, df.size.height));
+      for (const Element* a = d; a; a = a->parent) info.drawingOpacity *= presentedOpacity(*a, ctx);
       switch (d->kind) {
         case NodeKind::text:
           info.text = d->as<TextNode>().text;
@@ -305,8 +309,7 @@ std::vector<ViewInfo> Host::find(std::string_view name, bool all) const {
         info.font = d->env->font;
       }
       if (d->kind == NodeKind::shape) {
-        // The shape as drawn now: the painter's own rules for data, trim and insets.
-        const Rect df = presentedFrame(*d, ctx);
+        // The shape as drawn now, with its animated data and trim.
         Shape shape = d->as<ShapeNode>().shape;
         if (engine.isAnimating(d->id, Channel::shapeData)) {
           if (auto target = targetOf(*d, Channel::shapeData)) {

@@ -58,6 +58,7 @@ class Painter {
 
   void paintWith(const Element& e, const AffineTransform& local, const PresentContext& ctx) {
     const bool moved = local != AffineTransform();
+    const std::size_t start = out_.size();
     if (moved) {
       pushKind(DisplayItem::Kind::pushState);
       DisplayItem t;
@@ -65,10 +66,16 @@ class Painter {
       t.transform = local;
       push(std::move(t));
     }
+    const std::size_t bodyStart = out_.size();
     paintBody(e, ctx);
     for (const auto& ghost : ghosts_)
       if (ghost.attachedTo == e.id && &ctx == &ctx_) paintGhost(ghost);
-    if (moved) pushKind(DisplayItem::Kind::popState);
+    if (!moved) return;
+    if (out_.size() == bodyStart) {
+      out_.resize(start);  // nothing drawn: no state to bracket
+    } else {
+      pushKind(DisplayItem::Kind::popState);
+    }
   }
 
   void paintChildren(const Element& e, const PresentContext& ctx) {

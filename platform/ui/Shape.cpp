@@ -28,6 +28,12 @@ Shape Shape::withAnimatableData(const AnimatableData& d) const {
   return copy;
 }
 
+Shape Shape::named(std::string name) const {
+  Shape copy = *this;
+  copy.name_ = std::move(name);
+  return copy;
+}
+
 Shape Shape::trim(double from, double to) const {
   Shape copy = *this;
   copy.trimFrom_ = from;
@@ -112,19 +118,19 @@ Path CapsuleShape::path(const Rect& r) const {
 }
 
 Shape Rectangle() {
-  return RectangleShape{};
+  return Shape(RectangleShape{}).named("Rectangle");
 }
 Shape RoundedRectangle(double cornerRadius, CornerStyle style) {
-  return RoundedRectangleShape{cornerRadius, style};
+  return Shape(RoundedRectangleShape{cornerRadius, style}).named("RoundedRectangle");
 }
 Shape Circle() {
-  return CircleShape{};
+  return Shape(CircleShape{}).named("Circle");
 }
 Shape Ellipse() {
-  return EllipseShape{};
+  return Shape(EllipseShape{}).named("Ellipse");
 }
 Shape Capsule(CornerStyle style) {
-  return CapsuleShape{style};
+  return Shape(CapsuleShape{style}).named("Capsule");
 }
 
 }  // namespace platform::ui
