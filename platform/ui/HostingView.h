@@ -85,6 +85,8 @@ class HostingView {
   void updateNow();
   bool needsUpdate() const;
   std::uint64_t evaluationCount() const;
+  // Elements of the latest evaluation (every view and modifier counts one).
+  std::size_t elementCount() const;
   std::uint64_t frameCount() const;
   bool isAnimating() const;
   // Called on every animation frame and after every evaluation: the window redraws then.
