@@ -203,21 +203,30 @@ void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous)
                         }));
         }
         break;
-      case NodeKind::timer: {
-        const auto& node = e.as<TimerNode>();
+      case NodeKind::timer:
+      case NodeKind::timeline: {
+        const bool isTimeline = e.kind == NodeKind::timeline;
+        const Duration interval =
+            isTimeline ? seconds(e.as<TimelineNode>().interval) : e.as<TimerNode>().interval;
         auto it = timers.find(e.id);
-        if (it != timers.end() && it->second.interval == node.interval) break;
+        if (it != timers.end() && it->second.interval == interval) break;
         if (it != timers.end()) it->second.timer.invalidate();
+        // A timeline re-evaluates at each tick; a timer runs its view's current action.
         Timer timer = RunLoop::main().scheduleTimer(
-            node.interval, true, node.modes, [weak = weak_from_this(), id = e.id] {
+            interval, true, isTimeline ? RunLoopModes::common() : e.as<TimerNode>().modes,
+            [weak = weak_from_this(), id = e.id, isTimeline] {
               auto self = weak.lock();
               if (!self) return;
               auto found = self->index.find(id);
               if (found == self->index.end()) return;
+              if (isTimeline) {
+                self->invalidate(std::nullopt);
+                return;
+              }
               auto action = found->second->as<TimerNode>().action;
               action();
             });
-        timers[e.id] = {timer, node.interval};
+        timers[e.id] = {timer, interval};
         break;
       }
       default:

@@ -235,8 +235,7 @@ class Painter {
 
   void paintSymbol(const Element& e, const Rect& bounds, const PresentContext& ctx) {
     const auto& name = e.as<SymbolNode>().name;
-    const SymbolDrawing* drawing = findSymbol(name);
-    if (!drawing) drawing = &placeholderSymbol();
+    const SymbolDrawing* drawing = &symbolOrPlaceholder(name);
     const double unit = bounds.height();
     const AffineTransform toBox = AffineTransform::scale(unit, unit);
     const Paint paint = presentedPaint(e, ctx);

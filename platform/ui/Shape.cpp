@@ -41,37 +41,42 @@ Shape Shape::trim(double from, double to) const {
   return copy;
 }
 
-View Shape::fill(Paint paint, bool evenOdd) const {
-  auto node = std::make_shared<detail::ShapeNode>(*this, detail::ShapeNode::Style::fill);
+namespace {
+View shapeView(const Shape& shape, detail::ShapeNode::Style style, Paint paint, StrokeStyle stroke,
+               bool evenOdd) {
+  auto node = std::make_shared<detail::ShapeNode>(shape, style);
   node->paint = std::move(paint);
+  node->stroke = std::move(stroke);
   node->evenOdd = evenOdd;
   return View(std::move(node));
 }
+StrokeStyle ofWidth(double lineWidth) {
+  StrokeStyle style;
+  style.lineWidth = lineWidth;
+  return style;
+}
+}  // namespace
+
+View Shape::fill(Paint paint, bool evenOdd) const {
+  return shapeView(*this, detail::ShapeNode::Style::fill, std::move(paint), {}, evenOdd);
+}
 
 View Shape::stroke(Paint paint, StrokeStyle style) const {
-  auto node = std::make_shared<detail::ShapeNode>(*this, detail::ShapeNode::Style::stroke);
-  node->paint = std::move(paint);
-  node->stroke = std::move(style);
-  return View(std::move(node));
+  return shapeView(*this, detail::ShapeNode::Style::stroke, std::move(paint), std::move(style),
+                   false);
 }
 
 View Shape::stroke(Paint paint, double lineWidth) const {
-  StrokeStyle style;
-  style.lineWidth = lineWidth;
-  return stroke(std::move(paint), style);
+  return stroke(std::move(paint), ofWidth(lineWidth));
 }
 
 View Shape::strokeBorder(Paint paint, StrokeStyle style) const {
-  auto node = std::make_shared<detail::ShapeNode>(*this, detail::ShapeNode::Style::strokeBorder);
-  node->paint = std::move(paint);
-  node->stroke = std::move(style);
-  return View(std::move(node));
+  return shapeView(*this, detail::ShapeNode::Style::strokeBorder, std::move(paint),
+                   std::move(style), false);
 }
 
 View Shape::strokeBorder(Paint paint, double lineWidth) const {
-  StrokeStyle style;
-  style.lineWidth = lineWidth;
-  return strokeBorder(std::move(paint), style);
+  return strokeBorder(std::move(paint), ofWidth(lineWidth));
 }
 
 View Shape::frame(double width, double height) const {
