@@ -114,9 +114,13 @@ void Host::update() {
 void Host::diffAnimations(const std::unordered_map<ElementId, Element*>& previous,
                           const std::shared_ptr<ElementTree>& previousTree) {
   const Instant t = now();
+  const Element* current = nullptr;
+  const std::function<void(Channel, const Values&)> visit = [&](Channel c, const Values& v) {
+    engine.setTarget(current->id, c, v, current->animation, t);
+  };
   for (auto& e : tree->elements()) {
-    forEachTarget(
-        e, [&](Channel c, const Values& v) { engine.setTarget(e.id, c, v, e.animation, t); });
+    current = &e;
+    forEachTarget(e, visit);
   }
   for (auto& e : tree->elements()) {
     if (e.kind != NodeKind::transition || previous.contains(e.id) || !e.animation) continue;

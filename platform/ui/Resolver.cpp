@@ -70,7 +70,7 @@ const Environment* Resolver::derive(const Environment* base, const EnvironmentNo
   if (node.foreground) env.foreground = *node.foreground;
   if (node.lineLimit) env.lineLimit = *node.lineLimit;
   if (node.disabled) env.enabled = env.enabled && !*node.disabled;
-  if (node.buttonStyle) env.buttonStyle = *node.buttonStyle;
+  if (node.buttonStyle) env.buttonStyle = std::make_shared<const ButtonStyle>(*node.buttonStyle);
   return tree_.environment(std::move(env));
 }
 
