@@ -1,6 +1,7 @@
 #include "core/CommandStreamReader.h"
 
 #include "core/CommandDecoder.h"
+#include "core/TextTrim.h"
 #include "core/Utf8Text.h"
 
 namespace brimlet {

@@ -26,6 +26,12 @@ void OverlayState::moveToPhase(OverlayPhase target, const platform::Animation& s
   platform::withAnimation(spring, [&] { phase = target; });
 }
 
+void OverlayState::clearMessageAndMoveTo(OverlayPhase target, const platform::Animation& spring) {
+  messageText = std::nullopt;
+  resetComposer();
+  moveToPhase(target, spring);
+}
+
 void OverlayState::resetComposer() {
   askOrbyDraft = std::string();
   cancelAskOrbyVoiceCapture(true);
@@ -61,21 +67,15 @@ void OverlayState::show(std::string newSessionId, OverlayIntent newIntent) {
 }
 
 void OverlayState::setRecording() {
-  messageText = std::nullopt;
-  resetComposer();
-  moveToPhase(OverlayPhase::recording, springs::recording);
+  clearMessageAndMoveTo(OverlayPhase::recording, springs::recording);
 }
 
 void OverlayState::setProcessing() {
-  messageText = std::nullopt;
-  resetComposer();
-  moveToPhase(OverlayPhase::processing, springs::processing);
+  clearMessageAndMoveTo(OverlayPhase::processing, springs::processing);
 }
 
 void OverlayState::collapseToCompact() {
-  messageText = std::nullopt;
-  resetComposer();
-  moveToPhase(OverlayPhase::compact, springs::collapseToCompact);
+  clearMessageAndMoveTo(OverlayPhase::compact, springs::collapseToCompact);
 }
 
 void OverlayState::showResult(OverlayPhase kind, std::optional<std::string> message) {

@@ -162,6 +162,8 @@ class OverlayState : public platform::ObservableObject {
 
   void resetComposer();
   void moveToPhase(OverlayPhase target, const platform::Animation& spring);
+  // The session's rows: no message, the composer closed, then the phase.
+  void clearMessageAndMoveTo(OverlayPhase target, const platform::Animation& spring);
   void scheduleHoverCollapse(double delay);
   void collapseIfComposerClosed();
   void appendAskOrbyDraft(const std::string& text);

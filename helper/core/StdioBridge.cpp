@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/EventEncoder.h"
+#include "runloop/Check.h"
 
 namespace brimlet {
 
@@ -17,6 +18,7 @@ StdioBridge::StdioBridge(platform::WeakPtr<StdioBridgeDelegate> delegate, StdioS
     : delegate_(std::move(delegate)),
       mainLoop_(platform::RunLoop::main()),
       streams_(std::move(streams)) {
+  PLATFORM_CHECK(mainLoop_.isMainThread());
   // A host that closes our standard output must cost it events, not end the helper.
   std::signal(SIGPIPE, SIG_IGN);
 }
@@ -26,6 +28,7 @@ StdioBridge::~StdioBridge() {
 }
 
 void StdioBridge::start() {
+  PLATFORM_CHECK(mainLoop_.isMainThread());
   streams_.input->setReadabilityHandler(
       [this](platform::FileHandle& input) { consume(input.availableData()); });
 }

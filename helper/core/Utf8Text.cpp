@@ -1,39 +1,10 @@
 #include "core/Utf8Text.h"
 
-#include <array>
-
 namespace brimlet {
 namespace {
 
 unsigned byteAt(std::string_view text, std::size_t at) {
   return static_cast<unsigned char>(text[at]);
-}
-
-bool isAsciiWhitespace(unsigned c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The multi-byte members of the set, as UTF-8.
-constexpr std::array<std::string_view, 18> kWideWhitespace{
-    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-    "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F",
-};
-constexpr std::string_view kIdeographicSpace = "\u3000";
-
-std::size_t leadingWhitespaceLength(std::string_view text) {
-  if (isAsciiWhitespace(byteAt(text, 0))) return 1;
-  if (text.starts_with(kIdeographicSpace)) return kIdeographicSpace.size();
-  for (auto space : kWideWhitespace)
-    if (text.starts_with(space)) return space.size();
-  return 0;
-}
-
-std::size_t trailingWhitespaceLength(std::string_view text) {
-  if (isAsciiWhitespace(byteAt(text, text.size() - 1))) return 1;
-  if (text.ends_with(kIdeographicSpace)) return kIdeographicSpace.size();
-  for (auto space : kWideWhitespace)
-    if (text.ends_with(space)) return space.size();
-  return 0;
 }
 
 bool isControlCharacter(std::string_view sequence) {
@@ -75,20 +46,6 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
   for (std::size_t k = 2; k < length; ++k)
     if ((byteAt(text, at + k) & 0xC0) != 0x80) return 0;
   return length;
-}
-
-std::string_view trimWhitespaceAndNewlines(std::string_view text) {
-  while (!text.empty())
-    if (auto n = leadingWhitespaceLength(text))
-      text.remove_prefix(n);
-    else
-      break;
-  while (!text.empty())
-    if (auto n = trailingWhitespaceLength(text))
-      text.remove_suffix(n);
-    else
-      break;
-  return text;
 }
 
 std::string printableForLog(std::string_view text) {

@@ -13,11 +13,6 @@ namespace brimlet {
 // past U+10FFFF, or a sequence cut off by the end of `text`.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 
-// `text` without the white space and line separators at either end: ASCII tab, line feed,
-// vertical tab, form feed, carriage return and space, U+0085, and Unicode's space, line and
-// paragraph separators (U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
-std::string_view trimWhitespaceAndNewlines(std::string_view text);
-
 // `text` made safe for one diagnostic line: each byte of a malformed sequence and each control
 // character other than tab (C0, DEL, C1) is shown as \xNN; everything else is kept as it is.
 std::string printableForLog(std::string_view text);

@@ -16,16 +16,6 @@ constexpr std::array<std::string_view, 12> kImageExtensions{
     "png", "jpg", "jpeg", "gif", "webp", "heic", "heif", "tiff", "tif", "bmp", "svg", "ico",
 };
 
-// The part of the path's last component after its last dot, as the platform's URL reports a
-// path extension; empty when there is no dot.
-std::string pathExtension(const platform::Url& url) {
-  const auto path = url.path();
-  if (!path) return {};
-  const std::string_view last = std::string_view(*path).substr(path->rfind('/') + 1);
-  const auto dot = last.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(last.substr(dot + 1));
-}
-
 // Unicode lower case; the URL's path is UTF-8.
 std::string lowercased(const std::string& text) {
   std::unique_ptr<char, decltype(&g_free)> lower(
@@ -43,7 +33,7 @@ ShelfItem::ShelfItem(ShelfItemKind kind, std::string name)
 
 std::optional<std::string> ShelfItem::fileExtension() const {
   if (kind_.which() != ShelfItemKind::Case::file) return std::nullopt;
-  const std::string extension = pathExtension(kind_.url());
+  const std::string extension = kind_.url().pathExtension();
   if (extension.empty()) return std::nullopt;
   return lowercased(extension);
 }

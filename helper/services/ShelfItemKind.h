@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "url/Url.h"
 #include "runloop/Check.h"
+#include "url/Url.h"
 
 namespace brimlet {
 

@@ -22,6 +22,11 @@ Pasteboard& Pasteboard::general() {
   return general;
 }
 
+Pasteboard& Pasteboard::drag() {
+  static Pasteboard drag("drag");
+  return drag;
+}
+
 Pasteboard::Pasteboard(std::string name) : name_(std::move(name)) {
   PLATFORM_CHECK(isValidName(name_));
 }
@@ -80,6 +85,14 @@ std::optional<std::string> Pasteboard::stringForType(std::string_view type) cons
   const std::vector<PasteboardItem> all = items();
   if (all.empty()) return std::nullopt;
   return all.front().stringForType(type);
+}
+
+std::vector<std::string> Pasteboard::types() const {
+  std::vector<std::string> all;
+  for (const PasteboardItem& item : items())
+    for (std::string& type : item.types())
+      if (std::find(all.begin(), all.end(), type) == all.end()) all.push_back(std::move(type));
+  return all;
 }
 
 }  // namespace platform

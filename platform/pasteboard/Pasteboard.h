@@ -62,6 +62,9 @@ class Pasteboard {
  public:
   // The general pasteboard (copy and paste). One object per process.
   static Pasteboard& general();
+  // The drag pasteboard, which holds the data of the drag in progress: a drag source in any
+  // process clears it and writes its items when the drag begins. One object per process.
+  static Pasteboard& drag();
 
   // The pasteboard called `name` (letters, digits, "." and "-"), e.g. "general" or "drag".
   explicit Pasteboard(std::string name);
@@ -88,6 +91,9 @@ class Pasteboard {
   std::vector<PasteboardItem> items() const;
   // The first item's representation of `type`.
   std::optional<std::string> stringForType(std::string_view type) const;
+  // Every type that some item holds, each once, in the order the items list them; empty for an
+  // empty pasteboard.
+  std::vector<std::string> types() const;
 
  private:
   std::string name_;

@@ -81,18 +81,18 @@ void LineReader::readLoop(int input, int wake) {
       });
       return;
     }
-    for (const char c : std::string_view(buffer, static_cast<std::size_t>(count))) {
-      if (afterCR && c == '\n') {
-        afterCR = false;
-        continue;
-      }
-      afterCR = c == '\r';
-      if (c == '\n' || c == '\r') {
-        deliverLine(std::exchange(line, {}));
-      } else {
-        line.push_back(c);
-      }
+    std::string_view chunk(buffer, static_cast<std::size_t>(count));
+    if (afterCR && chunk.front() == '\n') chunk.remove_prefix(1);
+    afterCR = false;
+    for (auto end = chunk.find_first_of("\r\n"); end != std::string_view::npos;
+         end = chunk.find_first_of("\r\n")) {
+      line.append(chunk.substr(0, end));
+      deliverLine(std::exchange(line, {}));
+      const bool crlf = chunk[end] == '\r' && end + 1 < chunk.size() && chunk[end + 1] == '\n';
+      afterCR = chunk[end] == '\r' && end + 1 == chunk.size();
+      chunk.remove_prefix(end + (crlf ? 2 : 1));
     }
+    line.append(chunk);
   }
 }
 

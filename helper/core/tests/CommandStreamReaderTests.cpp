@@ -70,13 +70,22 @@ TEST(CommandStreamReader, readsSplitAnywhereInsideCharactersLoseNothing) {
       "{\"type\":\"completeOrbyPromptTranscription\",\"prompt\":\"\u00e9\u20ac\U0001F600\"}\n";
   const std::vector<CommandLineOutcome> expected = {IncomingCommand{
       .type = T::completeOrbyPromptTranscription, .prompt = "\u00e9\u20ac\U0001F600"}};
-  // Three reads, cut at every pair of positions.
+  // Three reads, cut at every pair of positions; nothing comes out before the line feed.
   for (std::size_t first = 0; first <= line.size(); ++first)
     for (std::size_t second = first; second <= line.size(); ++second) {
+      SCOPED_TRACE(testing::Message() << "cut at " << first << " and " << second);
+      const std::string_view all(line);
       CommandStreamReader reader;
-      const auto outcomes = readAll(
-          reader, {line.substr(0, first), line.substr(first, second - first), line.substr(second)});
-      ASSERT_EQ(outcomes, expected) << "cut at " << first << " and " << second;
+      std::vector<CommandLineOutcome> outcomes;
+      for (auto read :
+           {all.substr(0, first), all.substr(first, second - first), all.substr(second)}) {
+        auto got = reader.consume(read);
+        if (read.find('\n') == std::string_view::npos) {
+          ASSERT_TRUE(got.empty());
+        }
+        for (auto& outcome : got) outcomes.push_back(std::move(outcome));
+      }
+      ASSERT_EQ(outcomes, expected);
     }
 }
 

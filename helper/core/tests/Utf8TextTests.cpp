@@ -1,3 +1,4 @@
+#include "core/TextTrim.h"
 #include "core/Utf8Text.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,9 @@
 #   mediaremote-adapter.pl FRAMEWORK stream [OPTION...]
 #   mediaremote-adapter.pl FRAMEWORK send COMMAND
 #
-# It never reads standard input. Every invocation first appends one line, its process id and
-# its arguments separated by tabs, to FRAMEWORK/invocations when that file or pipe exists.
+# It never reads standard input. Every invocation first appends one line to
+# FRAMEWORK/invocations when that file or pipe exists: its process id, where its standard
+# input and output lead, its script path and its arguments, separated by tabs.
 # "send" then exits with 0. "stream" plays FRAMEWORK/scenario, one step a line:
 #
 #   line TEXT      writes TEXT and a line feed
@@ -59,7 +60,8 @@ sub record_invocation {
   my ($path) = @_;
   return unless -e $path;
   sysopen(my $out, $path, O_WRONLY | O_APPEND | O_NONBLOCK) or return;
-  syswrite($out, join("\t", $$, @ARGV) . "\n");
+  my @streams = map { readlink("/proc/self/fd/$_") // '?' } (0, 1);
+  syswrite($out, join("\t", $$, @streams, $0, @ARGV) . "\n");
   close $out;
 }
 

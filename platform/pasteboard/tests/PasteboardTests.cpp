@@ -79,6 +79,20 @@ TEST_F(PasteboardTest, keepsPasteboardsOfDifferentNamesApart) {
   EXPECT_EQ(drag.changeCount(), 0);
 }
 
+TEST_F(PasteboardTest, listsEachTypeOfEveryItemOnceInItemOrder) {
+  Pasteboard& drag = Pasteboard::drag();
+  EXPECT_EQ(drag.name(), "drag");
+  EXPECT_TRUE(drag.types().empty());
+
+  Pasteboard source("drag");  // another application starting a drag
+  source.clearContents();
+  source.writeItems({item({{"public.file-url", "file:///tmp/a"}, {"com.example.op", "cut"}}),
+                     item({{"public.url", "https://example.com"}, {"public.file-url", "x"}})});
+  EXPECT_EQ(drag.types(),
+            (std::vector<std::string>{"public.file-url", "com.example.op", "public.url"}));
+  EXPECT_TRUE(Pasteboard::general().types().empty());
+}
+
 TEST_F(PasteboardTest, refusesEveryWriteWhenTheStoreCannotBeWritten) {
   std::ofstream(folder_ / "not-a-folder") << "x";
   ::setenv("PLATFORM_DESKTOP_DIR", (folder_ / "not-a-folder" / "desktop").c_str(), 1);

@@ -40,7 +40,7 @@ struct ListeningOwner : Listener {
 TEST(WeakFactory, referenceThroughABaseEmptiesWithTheOwner) {
   auto owner = std::make_unique<ListeningOwner>();
   WeakPtr<Listener> listener = owner->weakFactory.weak();
-  listener->hear();
+  if (Listener* reached = listener.get()) reached->hear();
   EXPECT_EQ(owner->heard, 1);
   owner.reset();
   EXPECT_FALSE(listener);

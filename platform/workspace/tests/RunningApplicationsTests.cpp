@@ -1,35 +1,23 @@
 #include "workspace/RunningApplications.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <string>
 
-#include "desktop/DesktopState.h"
+#include "desktop/testing/TempDesktop.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A desktop-state folder of the test's own.
-class WorkspaceState : public testing::Test {
+class WorkspaceState : public TempDesktop {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "workspace-test-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    ::setenv("PLATFORM_DESKTOP_DIR", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("PLATFORM_DESKTOP_DIR");
-    fs::remove_all(dir_);
-  }
   void writeRaw(const char* name, const std::string& text) {
-    fs::create_directories(dir_ / "workspace");
-    std::ofstream(dir_ / "workspace" / name) << text;
+    fs::create_directories(folder_ / "workspace");
+    std::ofstream(folder_ / "workspace" / name) << text;
   }
-  fs::path dir_;
 };
 
 TEST_F(WorkspaceState, findsTheInstalledLocationOfAnIdentifierFirstEntryFirst) {

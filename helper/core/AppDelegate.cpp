@@ -1,0 +1,176 @@
+#include "core/AppDelegate.h"
+
+#include <unistd.h>
+
+#include "appkit/Screen.h"
+#include "core/MusicControlNotifications.h"
+#include "runloop/RunLoop.h"
+#include "services/CalendarService.h"
+#include "services/DragDetector.h"
+#include "services/NowPlayingService.h"
+#include "services/OrbyAnimationController.h"
+#include "views/NotchOverlayPanel.h"
+
+namespace brimlet {
+
+AppDelegate::AppDelegate(std::function<StdioStreams()> makeStreams)
+    : makeStreams_(std::move(makeStreams)), overlayState_(std::make_unique<OverlayState>()) {}
+
+AppDelegate::~AppDelegate() = default;
+
+StdioBridge& AppDelegate::bridge() {
+  if (!bridge_) bridge_ = std::make_unique<StdioBridge>(weakFactory_.weak(), makeStreams_());
+  return *bridge_;
+}
+
+AudioCaptureService& AppDelegate::audioCapture() {
+  if (!audioCapture_) audioCapture_ = std::make_unique<AudioCaptureService>(weakFactory_.weak());
+  return *audioCapture_;
+}
+
+OrbyAnimationController& AppDelegate::orbyAnimationController() {
+  if (!orbyAnimationController_)
+    orbyAnimationController_ = std::make_unique<OrbyAnimationController>(*overlayState_);
+  return *orbyAnimationController_;
+}
+
+NowPlayingService& AppDelegate::nowPlayingService() {
+  if (!nowPlayingService_) nowPlayingService_ = std::make_unique<NowPlayingService>(*overlayState_);
+  return *nowPlayingService_;
+}
+
+CalendarService& AppDelegate::calendarService() {
+  if (!calendarService_) calendarService_ = CalendarService::create(*overlayState_);
+  return *calendarService_;
+}
+
+DragDetector& AppDelegate::dragDetector() {
+  if (!dragDetector_) {
+    auto provider = [weak = weakFactory_.weak()] {
+      auto* self = weak.get();
+      return self ? self->notchRegion() : platform::Rect();
+    };
+    dragDetector_ = std::make_unique<DragDetector>(*overlayState_, std::move(provider));
+  }
+  return *dragDetector_;
+}
+
+NotchOverlayPanel& AppDelegate::panel() {
+  if (!panel_) panel_ = std::make_unique<NotchOverlayPanel>(*overlayState_);
+  return *panel_;
+}
+
+platform::Rect AppDelegate::notchRegion() const {
+  const auto screens = platform::screens();
+  if (screens.empty()) return platform::Rect();
+  const auto& profile = overlayState_->screenProfile();
+  const double w = profile.aliveVisualWidth();
+  const double h = profile.aliveHeight();
+  const double dx = profile.aliveInteractionOffsetX();
+  const auto& f = screens.front().frame;
+  return platform::Rect(f.midX() - 0.5 * w + dx, f.maxY() - h, w, h);
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  platform::Application::shared().setActivationPolicy(platform::ActivationPolicy::accessory);
+  startParentWatchdog();
+  bridge().start();
+  send(OutgoingEvent{.type = HelperEventType::ready});
+}
+
+void AppDelegate::startParentWatchdog() {
+  if (parentWatchTimer_) parentWatchTimer_->invalidate();
+  // On Linux an orphan may be adopted by a subreaper rather than process 1, so a parent id
+  // that changed counts as a lost parent too.
+  parentPidAtLaunch_ = static_cast<int>(::getppid());
+  parentWatchTimer_ = platform::RunLoop::main().scheduleTimer(
+      platform::seconds(parentWatchInterval), true, platform::RunLoopModes::common(),
+      [weak = weakFactory_.weak()] {
+        auto task = platform::spawnMainTask([weak]() -> platform::Task {
+          auto* self = weak.get();
+          if (!self) co_return;
+          const int parent = static_cast<int>(::getppid());
+          if (parent != 1 && parent == self->parentPidAtLaunch_) co_return;
+          self->bridge().log("parent process missing, terminating helper");
+          self->terminateHelperImmediately();
+        });
+      });
+}
+
+void AppDelegate::stdioBridgeInputDidClose(StdioBridge& /*bridge*/) {
+  terminateHelperImmediately();
+}
+
+void AppDelegate::cancelRevealTask() {
+  if (revealRecordingTask_) revealRecordingTask_->cancel();
+  revealRecordingTask_.reset();
+}
+
+void AppDelegate::cancelHideTask() {
+  if (hideTask_) hideTask_->cancel();
+  hideTask_.reset();
+}
+
+void AppDelegate::cancelAnimationTasks() {
+  cancelRevealTask();
+  cancelHideTask();
+}
+
+void AppDelegate::bindMusicControls() {
+  if (!musicControlObservers_.empty()) return;
+  auto& center = platform::NotificationCenter::defaultCenter();
+  using Action = void (NowPlayingService::*)();
+  const std::pair<const char*, Action> bindings[] = {
+      {orbyMusicTogglePlay, &NowPlayingService::togglePlay},
+      {orbyMusicNext, &NowPlayingService::nextTrack},
+      {orbyMusicPrev, &NowPlayingService::previousTrack},
+  };
+  for (const auto& [name, action] : bindings) {
+    musicControlObservers_.push_back(center.addObserver(
+        name, nullptr, [weak = weakFactory_.weak(), action](const platform::Notification&) {
+          auto task = platform::spawnMainTask([weak, action]() -> platform::Task {
+            if (auto* self = weak.get()) (self->nowPlayingService().*action)();
+            co_return;
+          });
+        }));
+  }
+}
+
+void AppDelegate::unbindMusicControls() {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (const auto& token : musicControlObservers_) center.removeObserver(token);
+  musicControlObservers_.clear();
+}
+
+void AppDelegate::applicationWillTerminate() {
+  cancelAnimationTasks();
+  orbyAnimationController().stop();
+  unbindMusicControls();
+  if (parentWatchTimer_) parentWatchTimer_->invalidate();
+  parentWatchTimer_.reset();
+  stopAudioCapture(false);
+  send(OutgoingEvent{.type = HelperEventType::closed, .sessionId = overlayState_->sessionId()});
+  bridge().stop();
+  bridge().drainOutput();
+}
+
+void AppDelegate::terminateHelperImmediately() {
+  cancelAnimationTasks();
+  orbyAnimationController().stop();
+  unbindMusicControls();
+  nowPlayingService().stop();
+  calendarService().stop();
+  dragDetector().stop();
+  if (parentWatchTimer_) parentWatchTimer_->invalidate();
+  parentWatchTimer_.reset();
+  stopAudioCapture(false);
+  panel().orderOut();
+  overlayState_->finishHide();
+  platform::Application::shared().terminate();
+}
+
+void AppDelegate::send(OutgoingEvent event) {
+  bridge().send(std::move(event));
+}
+
+}  // namespace brimlet

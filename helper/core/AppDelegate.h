@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "appkit/Application.h"
+#include "core/OverlayState.h"
+#include "core/StdioBridge.h"
+#include "core/StdioBridgeDelegate.h"
+#include "graphics/Geometry.h"
+#include "runloop/MainTask.h"
+#include "runloop/NotificationCenter.h"
+#include "runloop/Timer.h"
+#include "runloop/WeakFactory.h"
+#include "services/AudioCaptureService.h"
+#include "services/AudioCaptureServiceDelegate.h"
+
+namespace brimlet {
+
+class OrbyAnimationController;
+class NowPlayingService;
+class CalendarService;
+class DragDetector;
+class NotchOverlayPanel;
+
+// The six things the user can do in the overlay, handed to the root view.
+struct OverlayCallbacks {
+  std::function<void()> onStopRequested;
+  std::function<void()> onCloseRequested;
+  std::function<void()> onOrbyTapped;
+  std::function<void(const std::string& prompt)> onOrbyPromptSubmitted;
+  std::function<void()> onOrbyPromptVoiceToggle;
+  std::function<void(const std::string& taskId)> onTaskTapped;
+};
+
+// The application delegate: Brimlet's start-up, parent watchdog and shutdown, the dispatcher
+// that turns host commands into model, panel and service calls, and the receiver of the audio
+// and overlay callbacks that become events. It owns the one OverlayState; every other
+// collaborator is created on first use. Main thread only.
+class AppDelegate final : public platform::ApplicationDelegate,
+                          public StdioBridgeDelegate,
+                          public AudioCaptureServiceDelegate {
+ public:
+  // `makeStreams` gives the bridge its streams when it is first used: the process's own by
+  // default, pipes in tests.
+  explicit AppDelegate(std::function<StdioStreams()> makeStreams = StdioStreams::standard);
+  ~AppDelegate() override;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // platform::ApplicationDelegate
+  void applicationDidFinishLaunching() override;
+  bool applicationShouldTerminateAfterLastWindowClosed() override { return false; }
+  void applicationWillTerminate() override;
+
+  // StdioBridgeDelegate
+  void stdioBridgeDidReceive(StdioBridge& bridge, const IncomingCommand& command) override;
+  void stdioBridgeInputDidClose(StdioBridge& bridge) override;
+
+  // AudioCaptureServiceDelegate
+  void audioCaptureDidStart() override;
+  void audioCaptureDidStop() override;
+  void audioCaptureDidReceiveChunk(const std::string& chunk, double level) override;
+  void audioCapturePermissionDenied(bool canRequest) override;
+
+  OverlayState& overlayState() { return *overlayState_; }
+  // The callbacks the root view gets; each does nothing once this delegate is gone.
+  OverlayCallbacks overlayCallbacks();
+  // The alive island's rectangle at the top centre of the first screen, in global screen
+  // coordinates; the zero rectangle without a screen. Given to the drag detector.
+  platform::Rect notchRegion() const;
+
+  // Collaborators, each created on first use.
+  StdioBridge& bridge();
+  AudioCaptureService& audioCapture();
+  OrbyAnimationController& orbyAnimationController();
+  NowPlayingService& nowPlayingService();
+  CalendarService& calendarService();
+  DragDetector& dragDetector();
+  NotchOverlayPanel& panel();
+
+  bool isActivated() const { return isActivated_; }
+
+  static constexpr std::uint64_t compactRevealDelayNs = 90'000'000;
+  static constexpr std::uint64_t hideCollapseDelayNs = 170'000'000;
+  static constexpr double parentWatchInterval = 1.5;
+
+ private:
+  enum class AudioCaptureMode { session, orbyPrompt };
+
+  // Commands.
+  void activate();
+  void deactivateOverlay();
+  void show(const IncomingCommand& command);
+  void startRecording(const IncomingCommand& command);
+  void setPhase(const IncomingCommand& command);
+  void showResult(const IncomingCommand& command);
+  void hide();
+  void shutdown();
+  void collapseAndOrderOut();
+  void scheduleHide(std::uint64_t delayNs);
+
+  // Overlay callbacks.
+  void handleOrbyPromptSubmitted(const std::string& prompt);
+  void handleOrbyPromptVoiceToggle();
+
+  // Life cycle.
+  void startParentWatchdog();
+  void terminateHelperImmediately();
+  void cancelAnimationTasks();
+  void cancelRevealTask();
+  void cancelHideTask();
+  void bindMusicControls();
+  void unbindMusicControls();
+
+  // Every capture start goes through here and every stop too: a stop invalidates a start whose
+  // callback has not arrived yet, so a capture stopped before it started leaves nothing behind.
+  void startAudioCapture();
+  void stopAudioCapture(bool emitEvent);
+  // Takes the outcome of the pending start; false when that start was invalidated.
+  bool takePendingCaptureStart();
+
+  void send(OutgoingEvent event);
+  OutgoingEvent audioEvent(HelperEventType type) const;
+  bool isComposerCapture() const { return activeAudioCaptureMode_ == AudioCaptureMode::orbyPrompt; }
+
+  std::function<StdioStreams()> makeStreams_;
+  std::unique_ptr<OverlayState> overlayState_;
+  std::unique_ptr<StdioBridge> bridge_;
+  std::unique_ptr<AudioCaptureService> audioCapture_;
+  std::unique_ptr<OrbyAnimationController> orbyAnimationController_;
+  std::unique_ptr<NowPlayingService> nowPlayingService_;
+  std::shared_ptr<CalendarService> calendarService_;
+  std::unique_ptr<DragDetector> dragDetector_;
+  std::unique_ptr<NotchOverlayPanel> panel_;
+  std::optional<platform::TaskHandle> revealRecordingTask_;
+  std::optional<platform::TaskHandle> hideTask_;
+  std::optional<platform::Timer> parentWatchTimer_;
+  bool isActivated_ = false;
+  std::vector<platform::ObserverToken> musicControlObservers_;
+  std::optional<AudioCaptureMode> activeAudioCaptureMode_;
+  bool hasShownHello_ = false;
+  bool captureStartPending_ = false;
+  int parentPidAtLaunch_ = 0;
+  platform::WeakFactory<AppDelegate> weakFactory_{this};
+};
+
+}  // namespace brimlet

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/OverlayState.h"
+#include "mediaremote/MediaRemote.h"
+#include "process/LineReader.h"
+#include "process/Process.h"
+#include "runloop/MainTask.h"
+#include "runloop/NotificationCenter.h"
+#include "runloop/Timer.h"
+#include "runloop/WeakFactory.h"
+#include "services/NowPlayingSnapshot.h"
+#include "services/NowPlayingUpdate.h"
+
+namespace brimlet {
+
+// Follows the media that the system reports as now playing, writes it into the now-playing
+// members of the overlay state, and sends play/pause, next and previous track.
+//
+// Two backends, one at a time. The adapter stream runs the MediaRemoteAdapter script from the
+// program's bundle with /usr/bin/perl and reads one JSON object per line; it is tried first.
+// The legacy backend calls the MediaRemote framework, loaded at run time, when the system
+// signals a change and every 3 s. The service falls back from the adapter to MediaRemote for
+// the rest of the run when the adapter's resources are missing, it fails to launch, it exits,
+// or no line of it decodes within 2.5 s of its launch.
+//
+// The adapter gets /dev/null as standard input, and its one-shot commands /dev/null as
+// standard input and output: Brimlet's own standard streams carry the host's commands and
+// events, which no child may read or write.
+//
+// Threading: main thread only. Callbacks from the child process, the MediaRemote completion,
+// notifications and timers all hop to main-thread tasks, which do nothing once the service is
+// gone.
+class NowPlayingService {
+ public:
+  explicit NowPlayingService(OverlayState& state);
+  ~NowPlayingService();
+  NowPlayingService(const NowPlayingService&) = delete;
+  NowPlayingService& operator=(const NowPlayingService&) = delete;
+
+  // Loads MediaRemote, then starts the adapter or, failing that, the legacy backend. Does
+  // nothing while started.
+  void start();
+  // Ends both backends and clears the now-playing members of the state. Does nothing unless
+  // started. The MediaRemote functions stay loaded and its notification registration stays.
+  void stop();
+
+  void togglePlay();
+  void nextTrack();
+  void previousTrack();
+
+ private:
+  enum class Backend { adapter, legacy };
+
+  struct AdapterResources {
+    std::string scriptPath;
+    std::string frameworkPath;
+  };
+
+  // The legacy backend and what both share.
+  void loadMediaRemote();
+  void applySnapshot(const nowplaying::NowPlayingSnapshot& snapshot);
+  platform::ImageRef artworkImage(const nowplaying::NowPlayingSnapshot& snapshot) const;
+  void startLegacyObservation();
+  void fetchNowPlaying();
+  void fetchInTask();
+  void processLegacyInfo(const platform::mediaremote::InfoDictionary& info);
+  void sendTransportCommand(int command);
+  static void log(std::string_view message);
+
+  // The adapter backend.
+  std::optional<AdapterResources> adapterResources() const;
+  bool startAdapterStream();
+  void stopAdapterStream();
+  void handleAdapterLine(const std::string& line);
+  void handleAdapterUpdate(const nowplaying::NowPlayingUpdate& update);
+  void adapterDidTerminate(const std::shared_ptr<platform::Process>& process, int status);
+  void checkAdapterSilence();
+  bool runAdapterCommand(const std::string& function, const std::optional<std::string>& argument);
+  // Ends the backends' processes, readers, tasks, timers and observers.
+  void tearDownBackends();
+
+  platform::WeakPtr<NowPlayingService> weak() const { return weakFactory_.weak(); }
+
+  OverlayState& state_;
+  std::function<platform::mediaremote::SendCommandFunction> sendCommand_;
+  std::function<platform::mediaremote::GetNowPlayingInfoFunction> getNowPlayingInfo_;
+  std::function<platform::mediaremote::RegisterForNowPlayingNotificationsFunction>
+      registerNotifications_;
+  platform::Timer pollTimer_;
+  std::vector<platform::ObserverToken> legacyObservers_;
+  std::shared_ptr<platform::Process> adapterProcess_;
+  std::unique_ptr<platform::LineReader> adapterOutputTask_;
+  std::optional<platform::TaskHandle> adapterBootstrapTask_;
+  bool hasReceivedAdapterUpdate_ = false;
+  std::optional<Backend> backend_;
+  bool isSetup_ = false;
+  nowplaying::NowPlayingSnapshot currentSnapshot_;
+
+  platform::WeakFactory<NowPlayingService> weakFactory_{this};
+};
+
+}  // namespace brimlet
