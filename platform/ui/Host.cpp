@@ -114,12 +114,22 @@ void Host::update() {
 void Host::diffAnimations(const std::unordered_map<ElementId, Element*>& previous,
                           const std::shared_ptr<ElementTree>& previousTree) {
   const Instant t = now();
+  // A conditional that switched branches shows other content: the new content appears in
+  // place (with its transition), so the wrapper's frame jumps instead of morphing.
+  auto switchedBranch = [&](const Element& e) {
+    if (e.kind != NodeKind::conditional) return false;
+    auto old = previous.find(e.id);
+    return old != previous.end() && old->second->kind == NodeKind::conditional &&
+           old->second->as<ConditionalNode>().branch != e.as<ConditionalNode>().branch;
+  };
   const Element* current = nullptr;
+  std::optional<Animation> animation;
   const std::function<void(Channel, const Values&)> visit = [&](Channel c, const Values& v) {
-    engine.setTarget(current->id, c, v, current->animation, t);
+    engine.setTarget(current->id, c, v, animation, t);
   };
   for (auto& e : tree->elements()) {
     current = &e;
+    animation = switchedBranch(e) ? std::nullopt : e.animation;
     forEachTarget(e, visit);
   }
   for (auto& e : tree->elements()) {

@@ -262,3 +262,41 @@ TEST(TimelineViews, reEvaluateOnTheirScheduleWithTheTicksDate) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+struct Scaled {
+  const Model& model;
+  View body() const {
+    return ZStack(Alignment::top,
+                  {Rectangle().fill(Color::clear()).frame(100, 100),
+                   If(model.shown(), Rectangle()
+                                         .fill(Color::white())
+                                         .frame(80, 40)
+                                         .named("card")
+                                         .transition(Transition::scaled(0.5, UnitPoint::top)
+                                                         .combined(Transition::opacity())))});
+  }
+};
+
+TEST(Transitions, scaleFromAFactorAboutTheirAnchorWhileFading) {
+  VirtualMainLoop main;
+  Model model;
+  model.shown = false;
+  HostingView host(Scaled{model}, {100, 100});
+  host.observe(model);
+  withAnimation(Animation::linear(1), [&] { model.shown = true; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.5));
+  const auto card = host.find("card");
+  EXPECT_NEAR(card.frame.size.width, 80 * 0.75, 1e-9);
+  EXPECT_NEAR(card.frame.origin.y, 0, 1e-9);  // anchored at the top centre
+  EXPECT_NEAR(card.frame.midX(), 50, 1e-9);
+  EXPECT_NEAR(card.opacity, 0.5, 1e-9);
+  main.loop().advanceBy(seconds(1));
+  EXPECT_EQ(host.find("card").frame, Rect(10, 0, 80, 40));
+}
+
+}  // namespace
+}  // namespace platform::ui

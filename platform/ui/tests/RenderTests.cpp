@@ -150,3 +150,23 @@ TEST(Render, resizableImagesFillTheirAspectAndDrawTheirPixels) {
 
 }  // namespace
 }  // namespace platform::ui
+
+#include "ui/Symbols.h"
+
+namespace platform::ui {
+namespace {
+
+TEST(Symbols, everySymbolTheOverlayNamesHasADrawing) {
+  for (const char* name : {"music.note", "backward.fill", "forward.fill", "pause.fill", "play.fill",
+                           "square.stack.3d.up", "arrow.down.doc", "globe", "text.quote", "xmark",
+                           "calendar", "camera.fill", "sparkles", "waveform", "mic.fill",
+                           "arrow.up", "exclamationmark.circle.fill", "bolt.fill", "checkmark"}) {
+    const SymbolDrawing* d = findSymbol(name);
+    ASSERT_NE(d, nullptr) << name;
+    EXPECT_FALSE(d->parts.empty()) << name;
+  }
+  EXPECT_EQ(findSymbol("no.such.symbol"), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::ui
