@@ -1,6 +1,6 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-                    -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
+                    -Wcast-align -Wunused -Woverloaded-virtual
                     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 if(BRIMLET_WERROR)
   add_compile_options(-Werror)

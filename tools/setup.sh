@@ -2,7 +2,7 @@
 # Installs everything the build needs on a fresh Debian 12 machine. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=$(grep -vE '^\s*(#|$)' tools/apt-packages.txt | tr '\n' ' ')
+packages=$(sed 's/#.*//' tools/apt-packages.txt | tr -s ' \n' ' ')
 missing=$(dpkg-query -W -f='${Status} ${Package}\n' $packages 2>/dev/null | grep -v '^install ok installed' | awk '{print $NF}' || true)
 # dpkg-query prints nothing for packages it has never heard of; count those as missing too.
 for p in $packages; do dpkg-query -W "$p" >/dev/null 2>&1 || missing="$missing $p"; done

@@ -18,6 +18,11 @@ struct Color {
   static constexpr Color systemBlue() { return {0.0, 122.0 / 255.0, 1.0, 1}; }
 
   constexpr Color withOpacity(double o) const { return {red, green, blue, o}; }
+  // The colour with its opacity multiplied, as the platform's `color.opacity(x)` does.
+  constexpr Color scaledOpacity(double factor) const {
+    return {red, green, blue, opacity * factor};
+  }
+  static constexpr Color clear() { return {0, 0, 0, 0}; }
   bool operator==(const Color&) const = default;
 };
 

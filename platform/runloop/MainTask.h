@@ -21,7 +21,8 @@ namespace platform {
 // Bind the result of `co_await` to a local as above: g++ 12 miscompiles a `co_await` inside
 // the condition of an `if` (the coroutine silently never runs its body).
 //
-// A spawned task starts in a later turn of the main loop, never inside `spawnMainTask`. A sleep
+// A spawned task starts in a later turn of the main loop, never inside `spawnMainTask`, which
+// any thread may call (a completion handler hops to the main thread this way). A sleep
 // resumes from the main queue once its time has passed, in every run-loop mode. Cancelling a
 // task wakes its sleep at once: `sleepFor` then yields false, and so does every later sleep of
 // that task. A task that is never cancelled runs to its end even when its handle is dropped.

@@ -16,9 +16,16 @@ RunLoop::RunLoop(std::shared_ptr<Clock> clock)
     : clock_(std::move(clock)),
       virtualClock_(clock_->isVirtual() ? static_cast<VirtualClock*>(clock_.get()) : nullptr),
       thread_(std::this_thread::get_id()),
-      notificationCenter_(std::make_unique<NotificationCenter>(*this)) {}
+      notificationCenter_(std::make_unique<NotificationCenter>(*this)),
+      gate_(std::make_shared<detail::PostGate>()) {
+  gate_->loop = this;
+}
 
 RunLoop::~RunLoop() {
+  {
+    std::lock_guard lock(gate_->mutex);
+    gate_->loop = nullptr;
+  }
   // Pending blocks and timers may own task frames that refer to this loop; drop them first.
   for (auto& t : timers_) t->block = nullptr;
   timers_.clear();
@@ -44,6 +51,18 @@ void RunLoop::post(std::function<void()> block) {
     posted_.push_back(std::move(block));
   }
   postedCv_.notify_all();
+}
+
+bool LoopPoster::post(std::function<void()> block) const {
+  {
+    std::lock_guard lock(gate_->mutex);
+    if (gate_->loop != nullptr) {
+      gate_->loop->post(std::move(block));
+      return true;
+    }
+  }
+  block = nullptr;  // outside the lock: its captures may be anything
+  return false;
 }
 
 void RunLoop::stop() {

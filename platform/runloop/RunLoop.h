@@ -16,6 +16,29 @@
 namespace platform {
 
 class NotificationCenter;
+class RunLoop;
+
+namespace detail {
+struct PostGate {
+  std::mutex mutex;
+  RunLoop* loop = nullptr;
+};
+}  // namespace detail
+
+// A way for other threads to reach a run loop that may be gone by the time they call: `post`
+// queues the block while the loop exists and drops it once the loop has been destroyed, so a
+// thread that outlives a loop (a child process's reaper, a reader) cannot touch freed memory.
+// Any thread.
+class LoopPoster {
+ public:
+  // Returns false, and destroys the block on the calling thread, when the loop is gone.
+  bool post(std::function<void()> block) const;
+
+ private:
+  friend class RunLoop;
+  explicit LoopPoster(std::shared_ptr<detail::PostGate> gate) : gate_(std::move(gate)) {}
+  std::shared_ptr<detail::PostGate> gate_;
+};
 
 enum class RunLoopMode : unsigned {
   defaultMode = 1,
@@ -62,6 +85,8 @@ class RunLoop {
   static RunLoop& main();
 
   void post(std::function<void()> block);
+  // A poster that other threads may keep after this loop is destroyed.
+  LoopPoster poster() const { return LoopPoster(gate_); }
   void stop();
   Instant now() const { return clock_->now(); }
   const Clock& clock() const { return *clock_; }
@@ -122,6 +147,7 @@ class RunLoop {
   std::atomic<bool> stopped_{false};
 
   std::unique_ptr<NotificationCenter> notificationCenter_;
+  std::shared_ptr<detail::PostGate> gate_;
 };
 
 // Installs `loop` as RunLoop::main() for the scope's lifetime.

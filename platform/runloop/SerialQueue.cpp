@@ -3,6 +3,9 @@
 #include <future>
 
 namespace platform {
+namespace {
+thread_local const SerialQueue* runningQueue = nullptr;
+}
 
 SerialQueue::SerialQueue(std::string label)
     : label_(std::move(label)), thread_([this] { runLoop(); }) {}
@@ -32,7 +35,12 @@ void SerialQueue::drain() {
   done.wait();
 }
 
+std::string SerialQueue::currentLabel() {
+  return runningQueue ? runningQueue->label() : std::string();
+}
+
 void SerialQueue::runLoop() {
+  runningQueue = this;
   for (;;) {
     std::function<void()> block;
     {

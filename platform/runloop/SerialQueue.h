@@ -23,6 +23,8 @@ class SerialQueue {
   void async(std::function<void()> block);
   void drain();
   bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // The label of the queue whose block runs on the calling thread; empty off every queue.
+  static std::string currentLabel();
 
  private:
   void runLoop();

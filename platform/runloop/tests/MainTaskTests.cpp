@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runloop/RunLoop.h"
@@ -33,6 +34,22 @@ TEST(MainTask, startsInALaterTurnAndSleepsOnTheVirtualClock) {
   main.loop().advanceBy(milliseconds(1));
   EXPECT_EQ(log.back(), "after 90 ms");
   EXPECT_TRUE(task.isFinished());
+}
+
+TEST(MainTask, aTaskSpawnedOnAnotherThreadRunsOnTheMainThread) {
+  VirtualMainLoop main;
+  bool ranOnMain = false;
+  bool done = false;
+  std::thread completion([&] {
+    spawnMainTask([&]() -> Task {
+      ranOnMain = main.loop().isMainThread();
+      done = true;
+      co_return;
+    });
+  });
+  completion.join();
+  ASSERT_TRUE(main.loop().runUntil([&] { return done; }));
+  EXPECT_TRUE(ranOnMain);
 }
 
 TEST(MainTask, cancelWakesTheSleepAtOnceWithFalse) {

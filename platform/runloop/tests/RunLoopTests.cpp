@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +130,25 @@ TEST(RunLoop, realClockLoopWakesForTimersAndCrossThreadPosts) {
   loop.run();
   worker.join();
   EXPECT_TRUE(loop.runUntil([&] { return fired == 1; }));
+}
+
+TEST(RunLoop, posterDeliversWhileTheLoopLivesAndDropsBlocksOnceItIsGone) {
+  auto dropped = std::make_shared<int>(0);
+  std::optional<LoopPoster> poster;
+  {
+    VirtualMainLoop main;
+    poster = main.loop().poster();
+    bool ran = false;
+    std::thread worker([&] { EXPECT_TRUE(poster->post([&ran] { ran = true; })); });
+    worker.join();
+    main.loop().runUntilIdle();
+    EXPECT_TRUE(ran);
+  }
+  std::thread late([&] {
+    EXPECT_FALSE(poster->post([keep = dropped] { ADD_FAILURE() << "ran on a destroyed loop"; }));
+  });
+  late.join();
+  EXPECT_EQ(dropped.use_count(), 1) << "the refused block was not destroyed";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,20 @@ TEST(SerialQueue, destructorRunsWhatIsQueued) {
     for (int i = 0; i < 10; ++i) queue.async([&] { count.fetch_add(1); });
   }
   EXPECT_EQ(count.load(), 10);
+}
+
+TEST(SerialQueue, namesTheQueueABlockRunsOnAndNoneElsewhere) {
+  SerialQueue session("Brimlet.WebcamService.session");
+  SerialQueue other("other");
+  std::string seenOnSession;
+  std::string seenOnOther;
+  session.async([&] { seenOnSession = SerialQueue::currentLabel(); });
+  other.async([&] { seenOnOther = SerialQueue::currentLabel(); });
+  session.drain();
+  other.drain();
+  EXPECT_EQ(seenOnSession, "Brimlet.WebcamService.session");
+  EXPECT_EQ(seenOnOther, "other");
+  EXPECT_EQ(SerialQueue::currentLabel(), "");
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#include "ui/Host.h"
+
+#include <algorithm>
+
+#include "runloop/RunLoop.h"
+#include "ui/Layout.h"
+#include "ui/Resolver.h"
+
+namespace platform::ui::detail {
+namespace {
+
+constexpr double kFrameInterval = 1.0 / 60;
+constexpr ValueKey kGhostSalt = 0x6405;
+
+bool hasNewTransitionAncestor(const Element& e,
+                              const std::unordered_map<ElementId, Element*>& previous) {
+  for (const Element* a = e.parent; a; a = a->parent)
+    if (a->kind == NodeKind::transition && !previous.contains(a->id)) return true;
+  return false;
+}
+
+bool hasRemovedTransitionAncestor(const Element& e,
+                                  const std::unordered_map<ElementId, Element*>& current) {
+  for (const Element* a = e.parent; a; a = a->parent)
+    if (a->kind == NodeKind::transition && !current.contains(a->id)) return true;
+  return false;
+}
+
+Element* firstOfKind(Element& e, NodeKind kind) {
+  if (e.kind == kind) return &e;
+  for (auto* c : e.children)
+    if (Element* found = firstOfKind(*c, kind)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+Host::Host(View r, Size b, double scale) : root(std::move(r)), bounds(b), backingScale(scale) {}
+
+Host::~Host() {
+  frameTimer.invalidate();
+  for (auto& [id, t] : timers) t.timer.invalidate();
+  for (auto& [id, task] : tasks) task.cancel();
+}
+
+Instant Host::now() const {
+  return RunLoop::main().now();
+}
+
+void Host::invalidate(std::optional<Animation> animation) {
+  if (animation) pendingAnimation = animation;
+  if (scheduled) return;
+  scheduled = true;
+  RunLoop::main().post([weak = weak_from_this()] {
+    if (auto self = weak.lock(); self && self->scheduled) self->update();
+  });
+}
+
+void Host::update() {
+  scheduled = false;
+  const auto animation = std::exchange(pendingAnimation, std::nullopt);
+  const Instant t = now();
+  auto next = std::make_shared<ElementTree>();
+  std::unordered_map<ElementId, ValueKey> nextAnimationKeys;
+  std::unordered_set<ElementId> live;
+
+  engine.beginPass();
+  ResolveContext ctx;
+  ctx.states = &states;
+  ctx.liveComponents = &live;
+  ctx.sink = weak_from_this();
+  ctx.pressedButtons = &pressedButtons;
+  ctx.previousAnimationKeys = &animationKeys;
+  ctx.animationKeys = &nextAnimationKeys;
+  ctx.transaction = animation;
+  ctx.wallNow = RunLoop::main().clock().wallNow();
+  ctx.presentedData = [this, t](ElementId id,
+                                const AnimatableData& target) -> std::optional<AnimatableData> {
+    Values v;
+    for (double d : target)
+      if (v.n < v.v.size()) v.v[v.n++] = d;
+    // The component's own animation is known only once it is resolved; the transaction's
+    // animation applies to it (value-bound animations sit inside its body).
+    engine.setTarget(id, Channel::componentData, v, pendingAnimationForData, t);
+    if (!engine.isAnimating(id, Channel::componentData)) return std::nullopt;
+    const Values now = engine.presented(id, Channel::componentData, v, t);
+    return AnimatableData(now.v.begin(), now.v.begin() + now.n);
+  };
+  pendingAnimationForData = animation;
+  Resolver resolver(ctx, *next);
+  resolver.resolveRoot(root, Environment{});
+  LayoutContext layout{TextSystem::shared(), &resolver, [this](ElementId id) {
+                         auto it = scrollOffsets.find(id);
+                         return it == scrollOffsets.end() ? 0.0 : it->second;
+                       }};
+  layoutRoot(*next->root, bounds, layout);
+
+  std::unordered_map<ElementId, Element*> nextIndex;
+  nextIndex.reserve(next->size());
+  for (auto& e : next->elements()) nextIndex.emplace(e.id, &e);
+  auto previousTree = std::exchange(tree, next);
+  auto previous = std::exchange(index, std::move(nextIndex));
+  animationKeys = std::move(nextAnimationKeys);
+  std::erase_if(states, [&](const auto& kv) { return !live.contains(kv.first); });
+
+  diffAnimations(previous, previousTree);
+  ++evaluations;
+  runLifecycle(previous);
+  syncFocus();
+  scheduleFrames();
+  if (onFrame) onFrame();
+}
+
+void Host::diffAnimations(const std::unordered_map<ElementId, Element*>& previous,
+                          const std::shared_ptr<ElementTree>& previousTree) {
+  const Instant t = now();
+  for (auto& e : tree->elements()) {
+    forEachTarget(
+        e, [&](Channel c, const Values& v) { engine.setTarget(e.id, c, v, e.animation, t); });
+  }
+  for (auto& e : tree->elements()) {
+    if (e.kind != NodeKind::transition || previous.contains(e.id) || !e.animation) continue;
+    if (previous.empty() || hasNewTransitionAncestor(e, previous)) continue;
+    engine.animateFrom(e.id, Channel::transition, Values::of({0}), Values::of({1}), *e.animation,
+                       t);
+  }
+  // A view coming back while its ghost still fades replaces the ghost.
+  std::erase_if(ghosts, [&](const Ghost& g) {
+    return index.contains(g.element->id) || !index.contains(g.attachedTo);
+  });
+  for (const auto& [id, old] : previous) {
+    if (old->kind != NodeKind::transition || index.contains(id)) continue;
+    if (hasRemovedTransitionAncestor(*old, index)) continue;
+    AffineTransform toAttached;
+    const Element* attach = nullptr;
+    for (const Element* a = old; a->parent; a = a->parent) {
+      if (index.contains(a->parent->id)) {
+        attach = index.at(a->parent->id);
+        break;
+      }
+      toAttached = toAttached.concatenating(localTransform(*a->parent, PresentContext{}));
+    }
+    if (!attach || !attach->animation) continue;
+    const ElementId key = combineKeys(id, kGhostSalt);
+    engine.animateFrom(key, Channel::transition, Values::of({1}), Values::of({0}),
+                       *attach->animation, t);
+    ghosts.push_back({previousTree, old, attach->id, toAttached, key});
+  }
+  for (const auto& g : ghosts) engine.keep(g.key, Channel::transition);
+  engine.endPass();
+}
+
+void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous) {
+  std::vector<std::function<void()>> actions;
+  for (const auto& [id, old] : previous) {
+    if (index.contains(id)) continue;
+    if (old->kind == NodeKind::disappear) actions.push_back(old->as<ActionNode>().action);
+  }
+  for (auto it = tasks.begin(); it != tasks.end();) {
+    if (index.contains(it->first)) {
+      ++it;
+    } else {
+      it->second.cancel();
+      it = tasks.erase(it);
+    }
+  }
+  for (auto it = timers.begin(); it != timers.end();) {
+    if (index.contains(it->first)) {
+      ++it;
+    } else {
+      it->second.timer.invalidate();
+      it = timers.erase(it);
+    }
+  }
+  auto gone = [&](ElementId id) { return !index.contains(id); };
+  std::erase_if(hovered, gone);
+  std::erase_if(pressedButtons, gone);
+  std::erase_if(scrollOffsets, [&](const auto& kv) { return gone(kv.first); });
+  std::erase_if(changeKeys, [&](const auto& kv) { return gone(kv.first); });
+  if (pressTarget && gone(*pressTarget)) pressTarget.reset();
+  if (dropTarget && gone(*dropTarget)) dropTarget.reset();
+
+  for (auto& e : tree->elements()) {
+    switch (e.kind) {
+      case NodeKind::appear:
+        if (!previous.contains(e.id)) actions.push_back(e.as<ActionNode>().action);
+        break;
+      case NodeKind::change: {
+        const ValueKey key = e.as<ActionNode>().changeKey;
+        auto [it, inserted] = changeKeys.emplace(e.id, key);
+        if (!inserted && it->second != key) {
+          it->second = key;
+          actions.push_back(e.as<ActionNode>().action);
+        }
+        break;
+      }
+      case NodeKind::task:
+        if (!tasks.contains(e.id)) {
+          // The task's callable keeps the evaluation that started it, so the view values its
+          // closure captured outlive the task, also once it is cancelled and winds down.
+          tasks.emplace(e.id, spawnMainTask([body = e.as<TaskNode>().body, keep = tree]() {
+                          return body();
+                        }));
+        }
+        break;
+      case NodeKind::timer: {
+        const auto& node = e.as<TimerNode>();
+        auto it = timers.find(e.id);
+        if (it != timers.end() && it->second.interval == node.interval) break;
+        if (it != timers.end()) it->second.timer.invalidate();
+        Timer timer = RunLoop::main().scheduleTimer(
+            node.interval, true, node.modes, [weak = weak_from_this(), id = e.id] {
+              auto self = weak.lock();
+              if (!self) return;
+              auto found = self->index.find(id);
+              if (found == self->index.end()) return;
+              auto action = found->second->as<TimerNode>().action;
+              action();
+            });
+        timers[e.id] = {timer, node.interval};
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (auto& action : actions) action();
+}
+
+void Host::syncFocus() {
+  if (focusedField && !index.contains(*focusedField)) focusedField.reset();
+  for (auto& e : tree->elements()) {
+    if (e.kind != NodeKind::focus) continue;
+    Element* field = firstOfKind(e, NodeKind::textField);
+    if (!field) continue;
+    const bool wanted = e.as<FocusNode>().binding();
+    if (wanted && focusedField != field->id) {
+      focusedField = field->id;
+    } else if (!wanted && focusedField == field->id) {
+      focusedField.reset();
+    }
+  }
+}
+
+void Host::scheduleFrames() {
+  if (!engine.hasAnimations() && ghosts.empty()) {
+    frameTimer.invalidate();
+    return;
+  }
+  if (frameTimer.isValid()) return;
+  frameTimer = RunLoop::main().scheduleTimer(seconds(kFrameInterval), true, RunLoopModes::common(),
+                                             [weak = weak_from_this()] {
+                                               if (auto self = weak.lock()) self->frameTick();
+                                             });
+}
+
+void Host::frameTick() {
+  ++frames;
+  const Instant t = now();
+  bool componentsAnimate = false;
+  for (auto& e : tree->elements()) {
+    if (e.kind == NodeKind::component && engine.isAnimating(e.id, Channel::componentData)) {
+      componentsAnimate = true;
+      break;
+    }
+  }
+  engine.prune(t);
+  std::erase_if(ghosts,
+                [&](const Ghost& g) { return !engine.isAnimating(g.key, Channel::transition); });
+  if (componentsAnimate) {
+    update();
+    return;
+  }
+  scheduleFrames();
+  if (onFrame) onFrame();
+}
+
+}  // namespace platform::ui::detail

@@ -1,0 +1,312 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Host.h"
+#include "ui/Symbols.h"
+
+namespace platform::ui::detail {
+namespace {
+
+constexpr double kLayerMargin = 2;
+
+Rect inflate(const Rect& r, double by) {
+  return Rect(r.minX() - by, r.minY() - by, r.width() + 2 * by, r.height() + 2 * by);
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+  if (a.isEmpty()) return b;
+  if (b.isEmpty()) return a;
+  const double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+  return Rect(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+}
+
+class Painter {
+ public:
+  Painter(DisplayList& out, const PresentContext& ctx, const std::vector<Ghost>& ghosts,
+          const AnimationEngine& engine)
+      : out_(out), ctx_(ctx), ghosts_(ghosts), engine_(engine) {}
+
+  void paint(const Element& e) { paintWith(e, localTransform(e, ctx_), ctx_); }
+
+ private:
+  // The box the element and everything inside it may draw in, in its own coordinates.
+  Rect contentBounds(const Element& e, const PresentContext& ctx) const {
+    const Rect f = presentedFrame(e, ctx);
+    Rect r(0, 0, f.size.width, f.size.height);
+    for (const Element* c : e.children)
+      r = unite(r, localTransform(*c, ctx).applyToBounds(contentBounds(*c, ctx)));
+    return r;
+  }
+
+  void push(DisplayItem item) { out_.push_back(std::move(item)); }
+  void pushKind(DisplayItem::Kind kind) {
+    DisplayItem item;
+    item.kind = kind;
+    out_.push_back(std::move(item));
+  }
+
+  void beginLayer(const Rect& bounds, double opacity, double blur,
+                  std::optional<DisplayItem::Shadow> shadow) {
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::beginLayer;
+    item.bounds = bounds;
+    item.opacity = opacity;
+    item.blurRadius = blur;
+    item.shadow = shadow;
+    push(std::move(item));
+  }
+
+  void paintWith(const Element& e, const AffineTransform& local, const PresentContext& ctx) {
+    const bool moved = local != AffineTransform();
+    if (moved) {
+      pushKind(DisplayItem::Kind::pushState);
+      DisplayItem t;
+      t.kind = DisplayItem::Kind::transform;
+      t.transform = local;
+      push(std::move(t));
+    }
+    paintBody(e, ctx);
+    for (const auto& ghost : ghosts_)
+      if (ghost.attachedTo == e.id && &ctx == &ctx_) paintGhost(ghost);
+    if (moved) pushKind(DisplayItem::Kind::popState);
+  }
+
+  void paintChildren(const Element& e, const PresentContext& ctx) {
+    for (const Element* c : e.children) paintWith(*c, localTransform(*c, ctx), ctx);
+  }
+
+  void paintBody(const Element& e, const PresentContext& ctx) {
+    const Rect f = presentedFrame(e, ctx);
+    const Rect bounds(0, 0, f.size.width, f.size.height);
+    switch (e.kind) {
+      case NodeKind::opacity:
+      case NodeKind::transition: {
+        const double o = presentedOpacity(e, ctx);
+        if (o <= 0) return;
+        if (o >= 1) {
+          paintChildren(e, ctx);
+          return;
+        }
+        beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), o, 0, std::nullopt);
+        paintChildren(e, ctx);
+        pushKind(DisplayItem::Kind::endLayer);
+        return;
+      }
+      case NodeKind::blur: {
+        const double r =
+            presentedValue(e, Channel::blur, Values::of({e.as<ValueNode>().x}), ctx)[0];
+        if (r <= 0) {
+          paintChildren(e, ctx);
+          return;
+        }
+        beginLayer(inflate(contentBounds(e, ctx), 3 * r + kLayerMargin), 1, r, std::nullopt);
+        paintChildren(e, ctx);
+        pushKind(DisplayItem::Kind::endLayer);
+        return;
+      }
+      case NodeKind::shadow: {
+        const auto& n = e.as<ShadowNode>();
+        const Values v = presentedValue(e, Channel::shadow,
+                                        Values::of({n.color.red, n.color.green, n.color.blue,
+                                                    n.color.opacity, n.radius, n.x, n.y}),
+                                        ctx);
+        if (v[3] <= 0) {
+          paintChildren(e, ctx);
+          return;
+        }
+        const double reach = 3 * v[4] + std::max(std::abs(v[5]), std::abs(v[6])) + kLayerMargin;
+        beginLayer(inflate(contentBounds(e, ctx), reach), 1, 0,
+                   DisplayItem::Shadow{{v[0], v[1], v[2], v[3]}, v[4], v[5], v[6]});
+        paintChildren(e, ctx);
+        pushKind(DisplayItem::Kind::endLayer);
+        return;
+      }
+      case NodeKind::clip: {
+        pushKind(DisplayItem::Kind::pushState);
+        DisplayItem clip;
+        clip.kind = DisplayItem::Kind::clip;
+        clip.path = e.as<ShapeModifierNode>().shape.path(bounds);
+        push(std::move(clip));
+        paintChildren(e, ctx);
+        pushKind(DisplayItem::Kind::popState);
+        return;
+      }
+      case NodeKind::scroll: {
+        pushKind(DisplayItem::Kind::pushState);
+        DisplayItem clip;
+        clip.kind = DisplayItem::Kind::clip;
+        clip.path.addRect(bounds);
+        push(std::move(clip));
+        paintChildren(e, ctx);
+        pushKind(DisplayItem::Kind::popState);
+        return;
+      }
+      case NodeKind::mask: {
+        if (e.children.size() < 2) return;
+        beginLayer(inflate(contentBounds(*e.children[0], ctx), kLayerMargin), 1, 0, std::nullopt);
+        paintWith(*e.children[0], localTransform(*e.children[0], ctx), ctx);
+        pushKind(DisplayItem::Kind::beginMask);
+        paintWith(*e.children[1], localTransform(*e.children[1], ctx), ctx);
+        pushKind(DisplayItem::Kind::endLayer);
+        return;
+      }
+      case NodeKind::background: {
+        if (e.children.size() < 2) return;
+        paintWith(*e.children[1], localTransform(*e.children[1], ctx), ctx);
+        paintWith(*e.children[0], localTransform(*e.children[0], ctx), ctx);
+        return;
+      }
+      case NodeKind::shape:
+        paintShape(e, bounds, ctx);
+        return;
+      case NodeKind::text: {
+        const auto& text = e.as<TextNode>().text;
+        if (!text.empty()) paintText(e, text, bounds, ctx, e.env->lineLimit);
+        return;
+      }
+      case NodeKind::textField: {
+        const std::string text = e.as<TextFieldNode>().text();
+        if (text.empty()) return;
+        pushKind(DisplayItem::Kind::pushState);
+        DisplayItem clip;
+        clip.kind = DisplayItem::Kind::clip;
+        clip.path.addRect(bounds);
+        push(std::move(clip));
+        paintText(e, text, bounds, ctx, 0);
+        pushKind(DisplayItem::Kind::popState);
+        return;
+      }
+      case NodeKind::symbol:
+        paintSymbol(e, bounds, ctx);
+        return;
+      case NodeKind::image: {
+        const auto& node = e.as<ImageNode>();
+        if (!node.image) return;
+        DisplayItem item;
+        item.kind = DisplayItem::Kind::image;
+        item.image = node.image;
+        item.bounds = bounds;
+        item.interpolation = node.options.interpolation;
+        push(std::move(item));
+        return;
+      }
+      default:
+        paintChildren(e, ctx);
+        return;
+    }
+  }
+
+  void paintShape(const Element& e, const Rect& bounds, const PresentContext& ctx) {
+    const auto& node = e.as<ShapeNode>();
+    Shape shape = node.shape;
+    if (ctx.engine && ctx.engine->isAnimating(e.id, Channel::shapeData)) {
+      const auto target = targetOf(e, Channel::shapeData);
+      if (target) {
+        const Values v = presentedValue(e, Channel::shapeData, *target, ctx);
+        shape = shape.withAnimatableData(AnimatableData(v.v.begin(), v.v.begin() + v.n));
+      }
+    }
+    const Values trim =
+        presentedValue(e, Channel::trim, Values::of({shape.trimFrom(), shape.trimTo()}), ctx);
+    DisplayItem item;
+    item.paint = presentedPaint(e, ctx);
+    item.paintBounds = bounds;
+    item.evenOdd = node.evenOdd;
+    Rect box = bounds;
+    if (node.style != ShapeNode::Style::fill) {
+      item.kind = DisplayItem::Kind::stroke;
+      item.stroke = node.stroke;
+      item.stroke.lineWidth =
+          presentedValue(e, Channel::strokeWidth, Values::of({node.stroke.lineWidth}), ctx)[0];
+      if (node.style == ShapeNode::Style::strokeBorder)
+        box = bounds.insetBy(item.stroke.lineWidth / 2, item.stroke.lineWidth / 2);
+    } else {
+      item.kind = DisplayItem::Kind::fill;
+    }
+    item.path = shape.path(box);
+    if (trim[0] > 0 || trim[1] < 1) item.path = item.path.trimmed(trim[0], trim[1]);
+    if (item.path.isEmpty()) return;
+    push(std::move(item));
+  }
+
+  void paintText(const Element& e, const std::string& text, const Rect& bounds,
+                 const PresentContext& ctx, int lineLimit) {
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::text;
+    item.text = text;
+    item.font = e.env->font;
+    item.paint = presentedPaint(e, ctx);
+    item.paintBounds = bounds;
+    item.bounds = bounds;
+    item.lineLimit = lineLimit;
+    item.wraps = true;
+    push(std::move(item));
+  }
+
+  void paintSymbol(const Element& e, const Rect& bounds, const PresentContext& ctx) {
+    const auto& name = e.as<SymbolNode>().name;
+    const SymbolDrawing* drawing = findSymbol(name);
+    if (!drawing) drawing = &placeholderSymbol();
+    const double unit = bounds.height();
+    const AffineTransform toBox = AffineTransform::scale(unit, unit);
+    const Paint paint = presentedPaint(e, ctx);
+    for (const auto& part : drawing->parts) {
+      DisplayItem item;
+      item.kind = part.stroked ? DisplayItem::Kind::stroke : DisplayItem::Kind::fill;
+      item.path = part.path.transformed(toBox);
+      item.evenOdd = part.evenOdd;
+      item.paint = paint;
+      item.paintBounds = bounds;
+      item.stroke.lineWidth = symbolStrokeWidth(e.env->font.weight) * unit;
+      item.stroke.lineCap = LineCap::round;
+      item.stroke.lineJoin = LineJoin::round;
+      push(std::move(item));
+    }
+  }
+
+  void paintGhost(const Ghost& ghost) {
+    const PresentContext frozen{};
+    const Element& e = *ghost.element;
+    const auto& t = e.as<TransitionNode>().transition;
+    const double q = std::clamp(
+        engine_.presented(ghost.key, Channel::transition, Values::of({0}), ctx_.now)[0], 0.0, 1.0);
+    AffineTransform local = localTransform(e, frozen);
+    if (t.scale) {
+      const Rect f = e.frame;
+      const Point a = t.anchor.in(Rect(0, 0, f.size.width, f.size.height));
+      const double s = *t.scale + (1 - *t.scale) * q;
+      local = AffineTransform::translation(-a.x, -a.y)
+                  .concatenating(AffineTransform::scale(s, s))
+                  .concatenating(AffineTransform::translation(a.x, a.y))
+                  .concatenating(local);
+    }
+    pushKind(DisplayItem::Kind::pushState);
+    DisplayItem m;
+    m.kind = DisplayItem::Kind::transform;
+    m.transform = local.concatenating(ghost.toAttached);
+    push(std::move(m));
+    const bool fades = t.fades && q < 1;
+    if (fades) beginLayer(inflate(contentBounds(e, frozen), kLayerMargin), q, 0, std::nullopt);
+    for (const Element* c : e.children) paintWith(*c, localTransform(*c, frozen), frozen);
+    if (fades) pushKind(DisplayItem::Kind::endLayer);
+    pushKind(DisplayItem::Kind::popState);
+  }
+
+  DisplayList& out_;
+  const PresentContext& ctx_;
+  const std::vector<Ghost>& ghosts_;
+  const AnimationEngine& engine_;
+};
+
+}  // namespace
+
+DisplayList Host::paint() const {
+  DisplayList out;
+  if (!tree || !tree->root) return out;
+  out.reserve(tree->size() * 2);
+  const PresentContext ctx = presentContext();
+  Painter(out, ctx, ghosts, engine).paint(*tree->root);
+  return out;
+}
+
+}  // namespace platform::ui::detail

@@ -1,0 +1,248 @@
+#include "ui/Resolver.h"
+
+#include <cstdio>
+
+namespace platform::ui::detail {
+namespace {
+
+thread_local StateScope* currentScope = nullptr;
+
+class ScopeGuard {
+ public:
+  explicit ScopeGuard(StateScope* scope) : previous_(currentScope) { currentScope = scope; }
+  ~ScopeGuard() { currentScope = previous_; }
+  ScopeGuard(const ScopeGuard&) = delete;
+  ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+ private:
+  StateScope* previous_;
+};
+
+}  // namespace
+
+StateScope* currentStateScope() {
+  return currentScope;
+}
+
+void logStateMismatch() {
+  std::fprintf(stderr, "[ui] view state slot changed type; the state starts over\n");
+}
+
+bool isEmptyElement(const Element& e) {
+  switch (e.kind) {
+    case NodeKind::empty:
+      return true;
+    case NodeKind::group: {
+      for (const auto* c : e.children)
+        if (!isEmptyElement(*c)) return false;
+      return true;
+    }
+    case NodeKind::conditional:
+    case NodeKind::component:
+    case NodeKind::environment:
+    case NodeKind::animation:
+    case NodeKind::transition:
+    case NodeKind::identity:
+    case NodeKind::name:
+    case NodeKind::appear:
+    case NodeKind::disappear:
+    case NodeKind::change:
+    case NodeKind::task:
+    case NodeKind::timer:
+    case NodeKind::opacity:
+    case NodeKind::hitTesting:
+      return e.content() && isEmptyElement(*e.content());
+    default:
+      return false;
+  }
+}
+
+Element* Resolver::resolveRoot(const View& root, const Environment& rootEnvironment) {
+  Scope scope{tree_.environment(rootEnvironment), ctx_.transaction};
+  tree_.retain(root);
+  tree_.root = resolve(root, nullptr, stringKey("root"), scope);
+  return tree_.root;
+}
+
+const Environment* Resolver::derive(const Environment* base, const EnvironmentNode& node) {
+  Environment env = *base;
+  if (node.font) env.font = *node.font;
+  if (node.foreground) env.foreground = *node.foreground;
+  if (node.lineLimit) env.lineLimit = *node.lineLimit;
+  if (node.disabled) env.enabled = env.enabled && !*node.disabled;
+  if (node.buttonStyle) env.buttonStyle = *node.buttonStyle;
+  return tree_.environment(std::move(env));
+}
+
+const Environment* Resolver::withStackAxis(const Environment* base,
+                                           std::optional<StackNode::Axis> axis) {
+  if (base->stackAxis == axis) return base;
+  Environment env = *base;
+  env.stackAxis = axis;
+  return tree_.environment(std::move(env));
+}
+
+void Resolver::addFlattened(const View& view, ElementId segment, Element& parent,
+                            const Scope& scope, std::unordered_set<ElementId>& seen) {
+  if (view.node().kind == NodeKind::group) {
+    const auto& group = static_cast<const GroupNode&>(view.node());
+    for (const auto& [key, item] : group.items) {
+      ElementId itemSegment = combineKeys(segment, key);
+      for (ValueKey n = 1; !seen.insert(itemSegment).second; ++n) {
+        if (n == 1) std::fprintf(stderr, "[ui] ForEach: duplicate id; told apart by position\n");
+        itemSegment = combineKeys(combineKeys(segment, key), n);
+      }
+      addFlattened(item, itemSegment, parent, scope, seen);
+    }
+    return;
+  }
+  if (Element* child = resolve(view, &parent, combineKeys(parent.id, segment), scope))
+    parent.children.push_back(child);
+}
+
+void Resolver::resolveChildren(const std::vector<View>& views, Element& parent,
+                               const Scope& scope) {
+  std::unordered_set<ElementId> seen;
+  for (std::size_t i = 0; i < views.size(); ++i)
+    addFlattened(views[i], combineKeys(0x5eULL, i), parent, scope, seen);
+}
+
+Element* Resolver::resolve(const View& view, Element* parent, ElementId id, const Scope& scope) {
+  const Node& node = view.node();
+  Element& e = tree_.make();
+  e.kind = node.kind;
+  e.node = &node;
+  e.parent = parent;
+  e.env = scope.env;
+  e.id = id;
+  e.animation = scope.animation;
+
+  auto resolveContent = [&](const View& child, const Scope& childScope, ValueKey segment = 0) {
+    if (Element* c = resolve(child, &e, combineKeys(e.id, segment), childScope))
+      e.children.push_back(c);
+  };
+
+  switch (node.kind) {
+    case NodeKind::empty:
+    case NodeKind::shape:
+    case NodeKind::text:
+    case NodeKind::symbol:
+    case NodeKind::image:
+    case NodeKind::spacer:
+    case NodeKind::textField:
+      break;
+
+    case NodeKind::stack: {
+      const auto& stack = static_cast<const StackNode&>(node);
+      const auto axis = stack.axis == StackNode::Axis::depth
+                            ? std::nullopt
+                            : std::optional<StackNode::Axis>(stack.axis);
+      resolveChildren(stack.children, e, {withStackAxis(scope.env, axis), scope.animation});
+      break;
+    }
+    case NodeKind::scroll: {
+      const auto& scroll = static_cast<const ScrollNode&>(node);
+      resolveContent(scroll.content, {withStackAxis(scope.env, std::nullopt), scope.animation});
+      break;
+    }
+    case NodeKind::grid: {
+      const auto& grid = static_cast<const GridNode&>(node);
+      resolveChildren(grid.items, e, {withStackAxis(scope.env, std::nullopt), scope.animation});
+      break;
+    }
+    case NodeKind::geometry:
+      break;  // built by layout, once the size is known
+    case NodeKind::timeline: {
+      const auto& timeline = static_cast<const TimelineNode&>(node);
+      View content = timeline.build(ctx_.wallNow);
+      resolveContent(content, scope);
+      tree_.retain(std::move(content));
+      break;
+    }
+    case NodeKind::group: {
+      std::unordered_set<ElementId> seen;
+      addFlattened(view, 0, e, {withStackAxis(scope.env, std::nullopt), scope.animation}, seen);
+      break;
+    }
+    case NodeKind::conditional: {
+      const auto& cond = static_cast<const ConditionalNode&>(node);
+      resolveContent(cond.content, scope, cond.branch ? 1 : 2);
+      break;
+    }
+    case NodeKind::component: {
+      const auto& comp = static_cast<const ComponentNode&>(node);
+      e.id = combineKeys(id, stringKey(comp.name));
+      View body;
+      {
+        StateScope stateScope{&(*ctx_.states)[e.id], 0, ctx_.sink};
+        ctx_.liveComponents->insert(e.id);
+        ScopeGuard guard(&stateScope);
+        std::optional<AnimatableData> presented;
+        if (comp.body.makeAnimated && ctx_.presentedData)
+          presented = ctx_.presentedData(e.id, comp.body.data);
+        body = presented ? comp.body.makeAnimated(*presented) : comp.body.make();
+      }
+      resolveContent(body, scope);
+      tree_.retain(std::move(body));
+      break;
+    }
+    case NodeKind::button: {
+      const auto& button = static_cast<const ButtonNode&>(node);
+      e.isPressed = ctx_.pressedButtons && ctx_.pressedButtons->contains(e.id);
+      const ButtonStyle style =
+          scope.env->buttonStyle ? *scope.env->buttonStyle : ButtonStyle::plain();
+      View body = style.makeBody({button.label, e.isPressed});
+      resolveContent(body, scope);
+      tree_.retain(std::move(body));
+      break;
+    }
+    case NodeKind::environment:
+      resolveContent(
+          static_cast<const EnvironmentNode&>(node).content,
+          {derive(scope.env, static_cast<const EnvironmentNode&>(node)), scope.animation});
+      break;
+    case NodeKind::animation: {
+      const auto& anim = static_cast<const AnimationNode&>(node);
+      (*ctx_.animationKeys)[e.id] = anim.key;
+      Scope inner = scope;
+      if (auto it = ctx_.previousAnimationKeys->find(e.id);
+          it != ctx_.previousAnimationKeys->end() && it->second != anim.key) {
+        inner.animation = anim.animation;
+      }
+      e.animation = inner.animation;
+      resolveContent(anim.content, inner);
+      break;
+    }
+    case NodeKind::identity: {
+      const auto& ident = static_cast<const IdentityNode&>(node);
+      e.id = combineKeys(id, combineKeys(0x1dULL, ident.key));
+      resolveContent(ident.content, scope);
+      break;
+    }
+    case NodeKind::overlay:
+    case NodeKind::background:
+    case NodeKind::mask: {
+      const auto& sec = static_cast<const SecondaryNode&>(node);
+      resolveContent(sec.content, scope, 0);
+      resolveContent(sec.secondary, {withStackAxis(scope.env, std::nullopt), scope.animation}, 1);
+      break;
+    }
+    default:
+      resolveContent(static_cast<const ModifierNode&>(node).content, scope);
+      break;
+  }
+  return &e;
+}
+
+void Resolver::buildGeometryContent(Element& reader, Size size) {
+  if (reader.geometryBuiltFor && *reader.geometryBuiltFor == size) return;
+  reader.children.clear();
+  reader.geometryBuiltFor = size;
+  View content = reader.as<GeometryNode>().build(size);
+  Scope scope{withStackAxis(reader.env, std::nullopt), reader.animation};
+  if (Element* c = resolve(content, &reader, combineKeys(reader.id, 0), scope))
+    reader.children.push_back(c);
+  tree_.retain(std::move(content));
+}
+
+}  // namespace platform::ui::detail

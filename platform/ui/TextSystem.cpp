@@ -1,0 +1,163 @@
+#include "ui/TextSystem.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+
+#include "ui/ValueKey.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig stores pattern elements behind encoded offsets instead of pointers, so the leak
+// checker cannot see that Pango's live font caches still reach them. Only its reports about
+// libfontconfig's own allocations are silenced.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
+namespace platform::ui {
+namespace {
+
+// Where Debian's packages put the pinned fonts (see tools/apt-packages.txt).
+constexpr const char* kFontDirs[] = {
+    "/usr/share/fonts/opentype/inter",
+    "/usr/share/fonts/truetype/quicksand",
+    "/usr/share/fonts/truetype/jetbrains-mono",
+};
+
+const char* family(FontDesign design) {
+  switch (design) {
+    case FontDesign::rounded:
+      return "Quicksand";
+    case FontDesign::monospaced:
+      return "JetBrains Mono";
+    case FontDesign::standard:
+      break;
+  }
+  return "Inter";
+}
+
+}  // namespace
+
+struct TextSystem::Impl {
+  PangoFontMap* fontMap = nullptr;
+  PangoContext* context = nullptr;
+  std::unordered_map<ValueKey, PangoLayout*> cache;
+
+  ~Impl() {
+    for (auto& [key, layout] : cache) g_object_unref(layout);
+    if (context) g_object_unref(context);
+    if (fontMap) g_object_unref(fontMap);
+  }
+
+  PangoLayout* make(const std::string& text, const Font& font, std::optional<double> width,
+                    int lineLimit) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, family(font.design));
+    pango_font_description_set_weight(desc, static_cast<PangoWeight>(numericWeight(font.weight)));
+    pango_font_description_set_absolute_size(desc, font.size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    if (font.monospacedDigits) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum 1"));
+      pango_layout_set_attributes(layout, attrs);
+      pango_attr_list_unref(attrs);
+    }
+    if (width && std::isfinite(*width)) {
+      pango_layout_set_width(layout, static_cast<int>(std::max(0.0, *width) * PANGO_SCALE));
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      if (lineLimit > 0) {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(layout, -lineLimit);
+      }
+    }
+    return layout;
+  }
+};
+
+TextSystem& TextSystem::shared() {
+  // Kept for the life of the process: Pango and fontconfig keep caches of their own that are
+  // not meant to be torn down while their worker threads may still use them.
+  static TextSystem* const system = new TextSystem;
+  return *system;
+}
+
+TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
+  FcConfig* config = FcConfigCreate();
+  pinned_ = true;
+  for (const char* dir : kFontDirs) {
+    if (!std::filesystem::is_directory(dir) ||
+        !FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir))) {
+      pinned_ = false;
+    }
+  }
+  // The pinned set becomes the process's current configuration before Pango starts, so the
+  // font map uses it, and never loads (and keeps) the system's configuration as well.
+  if (pinned_) {
+    FcConfigSetCurrent(config);
+  } else {
+    std::fprintf(stderr,
+                 "[ui] pinned fonts missing (fonts-inter, fonts-quicksand, "
+                 "fonts-jetbrains-mono); text uses the system's fonts\n");
+  }
+  impl_->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  FcConfigDestroy(config);
+  impl_->context = pango_font_map_create_context(impl_->fontMap);
+  pango_cairo_context_set_resolution(impl_->context, 72);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(impl_->context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(impl_->context, FALSE);
+}
+
+TextSystem::~TextSystem() = default;
+
+PangoLayout* TextSystem::layout(const std::string& text, const Font& font,
+                                std::optional<double> width, int lineLimit) {
+  if (width && !std::isfinite(*width)) width.reset();
+  ValueKey key = stringKey(text);
+  key = combineKeys(key, valueKey(font.size));
+  key = combineKeys(key, static_cast<ValueKey>(font.weight) * 7 +
+                             static_cast<ValueKey>(font.design) * 131 +
+                             (font.monospacedDigits ? 1000 : 0));
+  key = combineKeys(key, valueKey(width));
+  key = combineKeys(key, valueKey(lineLimit));
+  if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
+  if (impl_->cache.size() >= 2048) {
+    for (auto& [k, l] : impl_->cache) g_object_unref(l);
+    impl_->cache.clear();
+  }
+  PangoLayout* made = impl_->make(text, font, width, lineLimit);
+  impl_->cache.emplace(key, made);
+  return made;
+}
+
+TextSystem::Measured TextSystem::measure(const std::string& text, const Font& font,
+                                         std::optional<double> width, int lineLimit) {
+  PangoLayout* l = layout(text, font, width, lineLimit);
+  PangoRectangle logical;
+  pango_layout_get_extents(l, nullptr, &logical);
+  Measured m;
+  m.size = {static_cast<double>(logical.width) / PANGO_SCALE,
+            static_cast<double>(logical.height) / PANGO_SCALE};
+  m.lines = pango_layout_get_line_count(l);
+  m.truncated = pango_layout_is_ellipsized(l);
+  if (width && std::isfinite(*width)) m.size.width = std::min(m.size.width, std::max(0.0, *width));
+  return m;
+}
+
+double TextSystem::lineHeight(const Font& font) {
+  return measure("Hg", font, std::nullopt, 1).size.height;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "runloop/RunLoop.h"
+#include "ui/AnimationCurve.h"
+#include "ui/HostingView.h"
+
+namespace platform::ui {
+namespace {
+
+TEST(AnimationCurve, criticallyDampedSpringFollowsTheUnitMassSolution) {
+  const Animation spring = Animation::spring(0.5, 1.0);
+  const double w = 2 * std::numbers::pi / 0.5;
+  for (double t : {0.0, 0.05, 0.1, 0.2}) {
+    const double expected = 1 - std::exp(-w * t) * (1 + w * t);
+    EXPECT_NEAR(sampleAnimation(spring, t, 0, 1).value, expected, 1e-9) << t;
+  }
+  EXPECT_DOUBLE_EQ(spring.stiffness(), w * w);
+  EXPECT_DOUBLE_EQ(spring.damping(), 4 * std::numbers::pi / 0.5);
+}
+
+TEST(AnimationCurve, underdampedSpringOvershootsThenSettlesExactly) {
+  const Animation spring = Animation::spring(0.4, 0.5);
+  double peak = 0;
+  for (double t = 0; t < 0.6; t += 0.005)
+    peak = std::max(peak, sampleAnimation(spring, t, 0, 1).value);
+  EXPECT_GT(peak, 1.1);
+  const auto settled = sampleAnimation(spring, settlingTime(spring), 0, 1);
+  EXPECT_TRUE(settled.finished);
+  EXPECT_EQ(settled.value, 1);
+}
+
+TEST(AnimationCurve, timingCurvesDelaysAndEndlessRepeats) {
+  struct Case {
+    Animation animation;
+    double t;
+    double expected;
+  };
+  const Case cases[] = {
+      {Animation::linear(1), 0.3, 0.3},
+      {Animation::easeInOut(2), 1, 0.5},
+      {Animation::easeInOut(1), 0.25, 0.12916},  // the (0.42, 0, 0.58, 1) curve
+      {Animation::easeOut(0.12), 0.12, 1},
+      {Animation::linear(1).delayed(0.5), 0.4, 0},
+      {Animation::linear(1).delayed(0.5), 1.0, 0.5},
+      {Animation::easeInOut(0.75).repeatForever(true), 0.75, 1},
+      {Animation::easeInOut(0.75).repeatForever(true), 1.5, 0},
+      {Animation::easeInOut(0.75).repeatForever(true), 1.125, 0.5},
+      {Animation::linear(1).repeatForever(false), 1.25, 0.25},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(sampleAnimation(c.animation, c.t, 0, 1).value, c.expected, 1e-4) << c.t;
+  }
+  EXPECT_FALSE(sampleAnimation(Animation::linear(1).repeatForever(true), 100, 0, 1).finished);
+}
+
+struct Model : ObservableObject {
+  Published<bool> wide{*this, false};
+  Published<bool> shown{*this, true};
+};
+
+struct BarView {
+  const Model& model;
+  std::optional<Animation> bound;
+  View body() const {
+    View bar = Rectangle().fill(Color::white()).frame(model.wide() ? 100 : 50, 10).named("bar");
+    if (bound) bar = bar.animation(bound, model.wide());
+    return VStack(0.0, {bar, If(model.shown(), Circle()
+                                                   .fill(Color::white())
+                                                   .frame(10, 10)
+                                                   .named("dot")
+                                                   .transition(Transition::opacity()))});
+  }
+};
+
+class AnimatedHost : public ::testing::Test {
+ protected:
+  double barWidth() const { return host->find("bar").frame.size.width; }
+  void start(std::optional<Animation> bound = std::nullopt) {
+    host = std::make_unique<HostingView>(BarView{model, bound}, Size{200, 100});
+    host->observe(model);
+  }
+  VirtualMainLoop main;
+  Model model;
+  std::unique_ptr<HostingView> host;
+};
+
+TEST_F(AnimatedHost, aTransactionsSpringMovesLayoutFromOldToNew) {
+  start();
+  withAnimation(Animation::spring(0.5, 1.0), [&] { model.wide = true; });
+  main.loop().runUntilIdle();
+  EXPECT_EQ(barWidth(), 50);
+  main.loop().advanceBy(seconds(0.1));
+  const double w = 2 * std::numbers::pi / 0.5;
+  EXPECT_NEAR(barWidth(), 50 + 50 * (1 - std::exp(-w * 0.1) * (1 + w * 0.1)), 1e-6);
+  EXPECT_NE(host->dump().find("~frame spring(0.5, 1)"), std::string::npos);
+  main.loop().advanceBy(seconds(2));
+  EXPECT_EQ(barWidth(), 100);
+  EXPECT_FALSE(host->isAnimating());
+}
+
+TEST_F(AnimatedHost, aPlainStoreJumps) {
+  start();
+  model.wide = true;
+  main.loop().runUntilIdle();
+  EXPECT_EQ(barWidth(), 100);
+  EXPECT_FALSE(host->isAnimating());
+}
+
+TEST_F(AnimatedHost, aValueBoundAnimationWinsOverTheTransaction) {
+  start(Animation::linear(1));
+  withAnimation(Animation::spring(0.3, 1.0), [&] { model.wide = true; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.5));
+  EXPECT_NEAR(barWidth(), 75, 1e-9);
+  // Without a change of its value, the binding leaves the transaction alone.
+  withAnimation(Animation::linear(2), [&] { model.shown = false; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.5));
+  EXPECT_EQ(barWidth(), 100);
+}
+
+TEST_F(AnimatedHost, insertionFadesInAndRemovalFadesOutOnlyInAnimatedUpdates) {
+  start();
+  withAnimation(Animation::linear(1), [&] { model.shown = false; });
+  main.loop().runUntilIdle();
+  EXPECT_FALSE(host->find("dot").exists);
+  main.loop().advanceBy(seconds(0.5));
+  const auto layers = host->displayList();
+  const auto fading = std::find_if(layers.begin(), layers.end(), [](const DisplayItem& i) {
+    return i.kind == DisplayItem::Kind::beginLayer;
+  });
+  ASSERT_NE(fading, layers.end());
+  EXPECT_NEAR(fading->opacity, 0.5, 1e-9);
+  main.loop().advanceBy(seconds(0.6));
+  EXPECT_FALSE(host->isAnimating());
+  const std::size_t settledItems = host->displayList().size();
+  EXPECT_LT(settledItems, layers.size());
+
+  withAnimation(Animation::linear(1), [&] { model.shown = true; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.25));
+  EXPECT_NEAR(host->find("dot").opacity, 0.25, 1e-9);
+
+  model.shown = false;
+  main.loop().runUntilIdle();
+  EXPECT_EQ(host->displayList().size(), settledItems);
+}
+
+TEST_F(AnimatedHost, aStillTreeSchedulesNoFramesAndNoEvaluations) {
+  start();
+  withAnimation(Animation::spring(0.3, 0.8), [&] { model.wide = true; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(3));
+  const auto frames = host->frameCount();
+  const auto evaluations = host->evaluationCount();
+  EXPECT_GT(frames, 10u);
+  main.loop().advanceBy(seconds(10));
+  EXPECT_EQ(host->frameCount(), frames);
+  EXPECT_EQ(host->evaluationCount(), evaluations);
+  EXPECT_EQ(main.loop().validTimerCount(), 0u);
+}
+
+TEST_F(AnimatedHost, storesInOneTurnMakeOneEvaluation) {
+  start();
+  const auto before = host->evaluationCount();
+  model.wide = true;
+  model.shown = false;
+  model.wide = false;
+  main.loop().runUntilIdle();
+  EXPECT_EQ(host->evaluationCount(), before + 1);
+  EXPECT_EQ(barWidth(), 50);
+}
+
+struct Morph {
+  double radius = 0;
+  Path path(const Rect& r) const {
+    Path p;
+    p.addRoundedRect(r, radius, CornerStyle::circular);
+    return p;
+  }
+  AnimatableData animatableData() const { return {radius}; }
+  void setAnimatableData(const AnimatableData& d) { radius = d[0]; }
+};
+
+TEST(ShapeAnimation, animatableShapeDataMorphsBetweenValues) {
+  VirtualMainLoop main;
+  Model model;
+  struct View_ {
+    const Model& m;
+    View body() const {
+      return Shape(Morph{m.wide() ? 10.0 : 0.0}).fill(Color::white()).frame(40, 40).named("morph");
+    }
+  };
+  HostingView host(View_{model}, {40, 40});
+  host.observe(model);
+  withAnimation(Animation::linear(1), [&] { model.wide = true; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.5));
+  const auto path = host.find("morph").path;
+  ASSERT_TRUE(path);
+  Path expected;
+  expected.addRoundedRect(Rect(0, 0, 40, 40), 5, CornerStyle::circular);
+  EXPECT_EQ(*path, expected);
+}
+
+}  // namespace
+}  // namespace platform::ui

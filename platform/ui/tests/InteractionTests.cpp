@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include "runloop/RunLoop.h"
+#include "ui/HostingView.h"
+
+namespace platform::ui {
+namespace {
+
+View square(double side, Color c = Color::white()) {
+  return Rectangle().fill(c).frame(side, side);
+}
+
+TEST(HitTesting, theInnermostTapWinsAndTheRestOfTheRowStillTaps) {
+  VirtualMainLoop main;
+  int row = 0, stop = 0;
+  HostingView host(
+      HStack(0.0, {square(40), Spacer(6),
+                   Circle().fill(Color::white()).frame(20, 20).contentShape(Circle()).onTap([&] {
+                     ++stop;
+                   })})
+          .frame(100, 20)
+          .contentShape(Rectangle())
+          .onTap([&] { ++row; }),
+      {100, 20});
+  host.click({90, 10});
+  EXPECT_EQ(stop, 1);
+  EXPECT_EQ(row, 0);
+  host.click({60, 10});  // the spacer: only the row's content shape takes it
+  EXPECT_EQ(row, 1);
+  host.click({81, 1});  // inside the stop button's frame, outside its circle
+  EXPECT_EQ(stop, 1);
+  EXPECT_EQ(row, 2);
+}
+
+TEST(HitTesting, followsOffsetsScalesAndRotations) {
+  VirtualMainLoop main;
+  int taps = 0;
+  HostingView host(ZStack({square(100, Color::clear()).allowsHitTesting(false),
+                           square(10)
+                               .onTap([&] { ++taps; })
+                               .scaleEffect(2)
+                               .rotationEffect(Angle::degrees(45))
+                               .offset(30, 0)}),
+                   {100, 100});
+  EXPECT_FALSE(host.hitTest({50, 50}));  // the untransformed spot is empty now
+  host.click({80, 50});                  // centre moved by 30
+  host.click({80 + 13, 50});             // inside the rotated, doubled square's diagonal reach
+  EXPECT_EQ(taps, 2);
+  host.click({80 + 9, 50 + 9});  // beyond the rotated square's edge
+  EXPECT_EQ(taps, 2);
+}
+
+TEST(HitTesting, hitTestingOffLetsTapsThroughAndContentShapesBoundThem) {
+  VirtualMainLoop main;
+  int below = 0;
+  HostingView host(
+      ZStack({square(40).onTap([&] { ++below; }), square(40).opacity(0.5).allowsHitTesting(false)}),
+      {40, 40});
+  host.click({20, 20});
+  EXPECT_EQ(below, 1);
+  EXPECT_TRUE(host.hitTest({20, 20}));
+  EXPECT_FALSE(host.hitTest({45, 20}));
+}
+
+struct ShrinkStyle {
+  View makeBody(const ButtonConfiguration& c) const {
+    return c.label.named("label").scaleEffect(c.isPressed ? 0.5 : 1);
+  }
+};
+
+TEST(Buttons, fireOnReleaseInsideOnlyAndShowThePressedState) {
+  VirtualMainLoop main;
+  int presses = 0;
+  HostingView host(
+      Button([&] { ++presses; }, square(20)).buttonStyle(ShrinkStyle{}).frame(100, 100),
+      {100, 100});
+  host.pointerDown({50, 50});
+  main.loop().runUntilIdle();
+  EXPECT_EQ(host.find("label").frame.size.width, 10);
+  host.pointerMoved({90, 90});
+  main.loop().runUntilIdle();
+  EXPECT_EQ(host.find("label").frame.size.width, 20);
+  host.pointerUp({90, 90});
+  EXPECT_EQ(presses, 0);
+  host.pointerDown({50, 50});
+  host.pointerUp({55, 55});
+  EXPECT_EQ(presses, 1);
+}
+
+TEST(Buttons, disabledButtonsNeitherPressNorFire) {
+  VirtualMainLoop main;
+  int presses = 0;
+  HostingView host(Button([&] { ++presses; }, square(20)).buttonStyle(ShrinkStyle{}).disabled(true),
+                   {20, 20});
+  host.pointerDown({10, 10});
+  main.loop().runUntilIdle();
+  EXPECT_EQ(host.find("label").frame.size.width, 20);
+  host.pointerUp({10, 10});
+  EXPECT_EQ(presses, 0);
+}
+
+TEST(Hover, reportsEnterAndLeaveOnce) {
+  VirtualMainLoop main;
+  std::vector<bool> reports;
+  HostingView host(
+      square(20).onHover([&](bool inside) { reports.push_back(inside); }).frame(60, 60), {60, 60});
+  host.pointerMoved({5, 5});
+  host.pointerMoved({30, 30});
+  host.pointerMoved({32, 30});
+  host.pointerMoved({59, 59});
+  host.pointerExited();
+  EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+}
+
+TEST(DragAndDrop, targetsMatchingDragsAndHandsOverTheProviders) {
+  VirtualMainLoop main;
+  bool targeted = false;
+  std::vector<std::string> types;
+  HostingView host(
+      square(50)
+          .onDrop({std::string(types::fileURL), std::string(types::utf8PlainText)},
+                  Binding<bool>([&] { return targeted; }, [&](bool v) { targeted = v; }),
+                  [&](const std::vector<ItemProvider>& items) {
+                    for (const auto& i : items) types.push_back(i.registeredTypes().front());
+                    return true;
+                  })
+          .onDrag([] {
+            return ItemProvider().registerData(std::string(types::utf8PlainText), {'h', 'i'});
+          }),
+      {50, 50});
+  const auto image = ItemProvider().registerData(std::string(types::png), {1, 2, 3});
+  const auto text = ItemProvider().registerData(std::string(types::utf8PlainText), {'a'});
+  host.dragMoved({10, 10}, {image});
+  EXPECT_FALSE(targeted);
+  host.dragMoved({10, 10}, {text});
+  EXPECT_TRUE(targeted);
+  host.dragExited();
+  EXPECT_FALSE(targeted);
+  EXPECT_TRUE(host.drop({10, 10}, {image, text}));
+  EXPECT_EQ(types, (std::vector<std::string>{"public.png", "public.utf8-plain-text"}));
+  EXPECT_FALSE(host.drop({80, 80}, {text}));
+  const auto dragged = host.beginDrag({25, 25});
+  ASSERT_TRUE(dragged);
+  EXPECT_TRUE(dragged->hasItemConformingTo(types::text));
+}
+
+TEST(ItemProviders, loadLaterOnAnotherThread) {
+  const auto provider = ItemProvider()
+                            .registerData(std::string(types::fileURL), {'f'})
+                            .registerObject(std::string(types::url), "an object");
+  EXPECT_TRUE(provider.hasItemConformingTo(types::url));
+  const auto caller = std::this_thread::get_id();
+  std::optional<ProvidedItem> loaded;
+  bool otherThread = false;
+  provider.loadItem(types::url, [&](std::optional<ProvidedItem> item) {
+    otherThread = std::this_thread::get_id() != caller;
+    loaded = std::move(item);
+  });
+  drainItemLoads();
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(otherThread);
+  EXPECT_EQ(loaded->kind, ProvidedItem::Kind::data);  // the file URL conforms first
+  EXPECT_EQ(loaded->bytes, Bytes{'f'});
+}
+
+struct Composer {
+  std::string& draft;
+  bool& focused;
+  bool disabled;
+  int& submits;
+  int& exits;
+  View body() const {
+    return TextField(Binding<std::string>([this] { return draft; },
+                                          [this](std::string s) { draft = std::move(s); }),
+                     {1, 4})
+        .font(Font::system(10.5, FontWeight::medium, FontDesign::rounded))
+        .focused(Binding<bool>([this] { return focused; }, [this](bool f) { focused = f; }))
+        .disabled(disabled)
+        .onSubmit([this] { ++submits; })
+        .named("field")
+        .onExitCommand([this] { ++exits; })
+        .frame(200, 80);
+  }
+};
+
+TEST(TextFields, takeFocusFromTheirBindingAndRouteTypingReturnAndEscape) {
+  VirtualMainLoop main;
+  std::string draft;
+  bool focused = true;
+  int submits = 0, exits = 0;
+  HostingView host(Composer{draft, focused, false, submits, exits}, {200, 80});
+  const double oneLine = host.find("field").frame.size.height;
+  host.typeText("Hello");
+  host.pressKey(Key::insertNewline);
+  host.typeText("wörld");
+  host.pressKey(Key::backspace);
+  EXPECT_EQ(draft, "Hello\nwörl");
+  host.setRootView(Composer{draft, focused, false, submits, exits});
+  main.loop().runUntilIdle();
+  EXPECT_NEAR(host.find("field").frame.size.height, 2 * oneLine, 1e-9);
+  host.pressKey(Key::returnKey);
+  host.pressKey(Key::escape);
+  EXPECT_EQ(submits, 1);
+  EXPECT_EQ(exits, 1);
+}
+
+TEST(TextFields, unfocusedOrDisabledFieldsIgnoreTyping) {
+  VirtualMainLoop main;
+  std::string draft;
+  bool focused = false;
+  int submits = 0, exits = 0;
+  HostingView host(Composer{draft, focused, true, submits, exits}, {200, 80});
+  host.typeText("x");
+  EXPECT_EQ(draft, "");
+  focused = true;
+  host.setRootView(Composer{draft, focused, true, submits, exits});
+  main.loop().runUntilIdle();
+  host.typeText("x");
+  host.pressKey(Key::returnKey);
+  EXPECT_EQ(draft, "");
+  EXPECT_EQ(submits, 0);
+}
+
+struct Chip {
+  std::string id;
+  View body() const {
+    auto taps = localState(0);
+    return Text(id + ":" + std::to_string(taps()))
+        .onTap([taps] { taps.set(taps() + 1); })
+        .named("chip");
+  }
+};
+
+struct Chips {
+  const std::vector<std::string>& ids;
+  View body() const {
+    return VStack(0.0, {ForEach(
+                           ids, [](const std::string& id) { return id; },
+                           [](const std::string& id) { return Chip{id}; })});
+  }
+};
+
+TEST(Identity, keyedViewStateFollowsItsItemAndDuplicatesDoNotCrash) {
+  VirtualMainLoop main;
+  std::vector<std::string> ids{"a", "b", "c"};
+  HostingView host(Chips{ids}, {100, 100});
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const auto& chip : host.findAll("chip")) out.push_back(*chip.text);
+    return out;
+  };
+  host.click(host.findAll("chip")[1].frame.center());
+  main.loop().runUntilIdle();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a:0", "b:1", "c:0"}));
+  ids = {"c", "b", "d"};
+  host.setRootView(Chips{ids});
+  main.loop().runUntilIdle();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"c:0", "b:1", "d:0"}));
+  ids = {"b", "b", "a"};
+  host.setRootView(Chips{ids});
+  main.loop().runUntilIdle();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"b:1", "b:0", "a:0"}));
+}
+
+struct Lifecycle {
+  bool shown;
+  int value;
+  std::vector<std::string>& log;
+  View body() const {
+    return If(shown, [&] {
+      return Text("x")
+          .onAppear([this] { log.push_back("appear"); })
+          .onDisappear([this] { log.push_back("disappear"); })
+          .onChange(value, [this](const int& v) { log.push_back("change " + std::to_string(v)); })
+          .task([this]() -> Task {
+            log.push_back("task");
+            const bool slept = co_await sleepFor(seconds(1));
+            log.push_back(slept ? "task slept" : "task cancelled");
+          })
+          .onTimer(seconds(0.5), RunLoopModes::common(), [this] { log.push_back("tick"); });
+    });
+  }
+};
+
+TEST(Lifecycle, appearChangeTasksAndTimersFollowTheViewsPresence) {
+  VirtualMainLoop main;
+  std::vector<std::string> log;
+  HostingView host(Lifecycle{true, 1, log}, {10, 10});
+  main.loop().runUntilIdle();
+  host.setRootView(Lifecycle{true, 2, log});
+  main.loop().advanceBy(seconds(0.6));
+  host.setRootView(Lifecycle{false, 2, log});
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(2));
+  EXPECT_EQ(log, (std::vector<std::string>{"appear", "task", "change 2", "tick", "disappear",
+                                           "task cancelled"}));
+  EXPECT_EQ(main.loop().validTimerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace platform::ui

@@ -1,0 +1,125 @@
+#include "url/Url.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+namespace {
+
+struct FilePathCase {
+  const char* path;
+  const char* url;
+};
+
+class FileUrlFromPath : public testing::TestWithParam<FilePathCase> {};
+
+TEST_P(FileUrlFromPath, percentEncodesThePathAndGivesItBack) {
+  const auto url = Url::fileURLWithPath(GetParam().path);
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->absoluteString(), GetParam().url);
+  EXPECT_TRUE(url->isFileURL());
+  EXPECT_EQ(url->path(), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Url, FileUrlFromPath,
+    testing::Values(FilePathCase{"/tmp/a b.txt", "file:///tmp/a%20b.txt"},
+                    FilePathCase{"/tmp/100%", "file:///tmp/100%25"},
+                    FilePathCase{"/tmp/#1?x=2", "file:///tmp/%231%3Fx=2"},
+                    FilePathCase{"/tmp/caf\xC3\xA9", "file:///tmp/caf%C3%A9"},
+                    FilePathCase{"/tmp/a;b\"<>\\", "file:///tmp/a%3Bb%22%3C%3E%5C"},
+                    FilePathCase{"/tmp/!$&'()*+,=:@-._~", "file:///tmp/!$&'()*+,=:@-._~"},
+                    FilePathCase{"/no/such/file", "file:///no/such/file"}));
+
+class FileUrlInFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/url-tests-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    std::filesystem::create_directory(folder_ / "sub dir");
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  std::filesystem::path folder_, previous_;
+};
+
+TEST_F(FileUrlInFolder, resolvesARelativePathAgainstTheWorkingDirectory) {
+  const auto url = Url::fileURLWithPath("notes/a.txt");
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->path(), (folder_ / "notes/a.txt").string());
+}
+
+TEST_F(FileUrlInFolder, marksADirectoryWithATrailingSlashThatThePathDrops) {
+  const auto url = Url::fileURLWithPath((folder_ / "sub dir").string());
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->absoluteString(), "file://" + folder_.string() + "/sub%20dir/");
+  EXPECT_EQ(url->path(), (folder_ / "sub dir").string());
+  EXPECT_EQ(Url::fileURLWithPath("/")->path(), "/");
+}
+
+TEST(Url, makesNoFileUrlFromAnEmptyPathOrOneWithANulByte) {
+  EXPECT_FALSE(Url::fileURLWithPath(""));
+  EXPECT_FALSE(Url::fileURLWithPath(std::string("/tmp/a\0b", 8)));
+}
+
+struct StringCase {
+  const char* string;
+  bool parses;
+  std::optional<std::string> path;  // when it parses
+};
+
+class UrlFromString : public testing::TestWithParam<StringCase> {};
+
+TEST_P(UrlFromString, parsesWellFormedReferencesAndDecodesTheirPath) {
+  const StringCase& c = GetParam();
+  const auto url = Url::withString(c.string);
+  ASSERT_EQ(url.has_value(), c.parses);
+  if (!url) return;
+  EXPECT_EQ(url->absoluteString(), c.string);
+  EXPECT_EQ(url->path(), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Url, UrlFromString,
+    testing::Values(
+        StringCase{"file:///tmp/a%20b%23c", true, "/tmp/a b#c"},
+        StringCase{"file://localhost/tmp/x?q#f", true, "/tmp/x"},
+        StringCase{"https://example.com", true, ""}, StringCase{"http://[::1]:80/x/", true, "/x"},
+        StringCase{"notes/a%C3%A9", true, "notes/a\xC3\xA9"},
+        StringCase{"mailto:someone@example.com", true, std::nullopt},
+        StringCase{"file:///tmp/%FF", true, std::nullopt},
+        StringCase{"file:///tmp/a%00b", true, std::string("/tmp/a\0b", 8)},
+        StringCase{"", false, {}}, StringCase{"not a url", false, {}},
+        StringCase{"file:///tmp/caf\xC3\xA9", false, {}}, StringCase{"file:///tmp/%2", false, {}},
+        StringCase{"file:///tmp/%zz", false, {}}, StringCase{"file:///a#b#c", false, {}},
+        StringCase{"1x:y", false, {}}, StringCase{"file:///a[b]", false, {}}));
+
+TEST(Url, knowsAFileUrlByItsSchemeInAnyCase) {
+  EXPECT_TRUE(Url::withString("FILE:///x")->isFileURL());
+  EXPECT_FALSE(Url::withString("https://example.com/x")->isFileURL());
+  EXPECT_FALSE(Url::withString("/x")->isFileURL());
+}
+
+TEST(Url, pathExtensionIsTheLastComponentsTextAfterItsLastDot) {
+  struct Case {
+    const char* url;
+    const char* extension;
+  };
+  for (const auto& c : {Case{"file:///tmp/My%20Photos/ete%20%231.png", "png"},
+                        Case{"https://example.com/a.b/cat.tar.gz?x=1", "gz"},
+                        Case{"file:///tmp/folder.d/", "d"}, Case{"file:///tmp/README", ""},
+                        Case{"mailto:someone@example.com", ""}})
+    EXPECT_EQ(Url::withString(c.url)->pathExtension(), c.extension) << c.url;
+}
+
+}  // namespace
+}  // namespace platform

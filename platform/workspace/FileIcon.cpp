@@ -1,0 +1,66 @@
+#include <gio/gio.h>
+
+#include <array>
+#include <memory>
+#include <system_error>
+
+#include "imageio/GObjectPtr.h"
+#include "imageio/ImageDecoding.h"
+#include "workspace/Workspace.h"
+
+namespace platform {
+namespace {
+
+using GIconPtr = GObjectPtr<GIcon>;
+
+constexpr int kIconPixels = 64;
+constexpr std::array<const char*, 2> kThemes{"Adwaita", "hicolor"};
+constexpr std::array<const char*, 5> kSizes{"64x64", "96x96", "48x48", "128x128", "32x32"};
+
+// The file's icon as GIO names it; for a path that does not exist, the icon its name suggests.
+GIconPtr iconOf(const std::filesystem::path& path) {
+  GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  GObjectPtr<GFileInfo> info(g_file_query_info(
+      file.get(), G_FILE_ATTRIBUTE_STANDARD_SYMBOLIC_ICON "," G_FILE_ATTRIBUTE_STANDARD_ICON,
+      G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  if (info) {
+    if (GIcon* icon = g_file_info_get_symbolic_icon(info.get()))
+      return GIconPtr(G_ICON(g_object_ref(icon)));
+  }
+  std::unique_ptr<gchar, decltype(&g_free)> type(
+      g_content_type_guess(path.filename().c_str(), nullptr, 0, nullptr), &g_free);
+  return GIconPtr(g_content_type_get_symbolic_icon(type.get()));
+}
+
+// The first PNG of the themes that carries `name`, by preferred size, in any context folder.
+std::optional<std::filesystem::path> themeFile(const char* name) {
+  std::error_code error;
+  for (const gchar* const* data = g_get_system_data_dirs(); *data; ++data)
+    for (const char* theme : kThemes)
+      for (const char* size : kSizes) {
+        const auto sizeDir = std::filesystem::path(*data) / "icons" / theme / size;
+        for (const auto& context : std::filesystem::directory_iterator(sizeDir, error)) {
+          for (const char* suffix : {".symbolic.png", ".png"}) {
+            auto candidate = context.path() / (std::string(name) + suffix);
+            if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+          }
+        }
+      }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ImageRef iconForFile(const std::filesystem::path& path) {
+  const GIconPtr icon = iconOf(path);
+  if (!icon || !G_IS_THEMED_ICON(icon.get())) return nullptr;
+  for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon.get())); *name;
+       ++name) {
+    if (const auto file = themeFile(*name)) {
+      if (auto image = createThumbnail(*file, kIconPixels)) return image;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "workspace/RunningApplications.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+
+#include "desktop/DesktopState.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A desktop-state folder of the test's own.
+class WorkspaceState : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "workspace-test-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    ::setenv("PLATFORM_DESKTOP_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("PLATFORM_DESKTOP_DIR");
+    fs::remove_all(dir_);
+  }
+  void writeRaw(const char* name, const std::string& text) {
+    fs::create_directories(dir_ / "workspace");
+    std::ofstream(dir_ / "workspace" / name) << text;
+  }
+  fs::path dir_;
+};
+
+TEST_F(WorkspaceState, findsTheInstalledLocationOfAnIdentifierFirstEntryFirst) {
+  setInstalledApplications({{"com.example.player", "/Applications/Player.app"},
+                            {"com.example.radio", "/Applications/Radio.app"},
+                            {"com.example.player", "/Applications/Old Player.app"}});
+  EXPECT_EQ(applicationLocation("com.example.player"), fs::path("/Applications/Player.app"));
+  EXPECT_EQ(applicationLocation("com.example.radio"), fs::path("/Applications/Radio.app"));
+  EXPECT_EQ(applicationLocation("com.example.none"), std::nullopt);
+  EXPECT_EQ(applicationLocation(""), std::nullopt);
+}
+
+TEST_F(WorkspaceState, listsEveryRunningInstanceOfAnIdentifierInOrder) {
+  setRunningApplications({{"com.example.player", 10, fs::path("/Applications/Player.app")},
+                          {"com.example.radio", 11, std::nullopt},
+                          {"com.example.player", 12, std::nullopt}});
+  const auto players = runningApplications("com.example.player");
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_EQ(players[0].processIdentifier, 10);
+  EXPECT_EQ(players[0].bundlePath, fs::path("/Applications/Player.app"));
+  EXPECT_EQ(players[1].processIdentifier, 12);
+  EXPECT_EQ(players[1].bundlePath, std::nullopt);
+  EXPECT_TRUE(runningApplications("com.example.none").empty());
+}
+
+TEST_F(WorkspaceState, missingOrBrokenListsHoldNothingAndBadEntriesAreSkipped) {
+  EXPECT_EQ(applicationLocation("com.example.player"), std::nullopt);
+  EXPECT_TRUE(runningApplications("com.example.player").empty());
+
+  writeRaw("applications.json", "{not json");
+  writeRaw("running-applications.json", R"({"bundleIdentifier": "com.example.player"})");
+  EXPECT_EQ(applicationLocation("com.example.player"), std::nullopt);
+  EXPECT_TRUE(runningApplications("com.example.player").empty());
+
+  writeRaw("applications.json", R"([7, {"bundleIdentifier": "com.example.player", "path": 3},
+      {"bundleIdentifier": "com.example.player", "path": "/Applications/Player.app"}])");
+  writeRaw("running-applications.json", R"([null, {"bundleIdentifier": 5},
+      {"bundleIdentifier": "com.example.player", "processIdentifier": "x", "bundlePath": 1}])");
+  EXPECT_EQ(applicationLocation("com.example.player"), fs::path("/Applications/Player.app"));
+  const auto players = runningApplications("com.example.player");
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].processIdentifier, 0);
+  EXPECT_EQ(players[0].bundlePath, std::nullopt);
+}
+
+TEST_F(WorkspaceState, identifiersAreKeysNeverPaths) {
+  setInstalledApplications({{"com.example.player", "/Applications/Player.app"}});
+  // Files that a lookup joining the identifier to a folder would reach.
+  writeRaw("com.example.player", "");
+  for (const char* id : {"../workspace/applications.json", "applications.json", "/etc/passwd",
+                         "./com.example.player", "com.example.player/", "com.example.player\n"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(applicationLocation(id), std::nullopt);
+    EXPECT_TRUE(runningApplications(id).empty());
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,36 @@
+#include "workspace/Workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "desktop/testing/TempDesktop.h"
+
+namespace platform {
+namespace {
+
+using Workspace = TempDesktop;
+
+TEST_F(Workspace, openingRecordsEachRequestAndLaunchesNothing) {
+  EXPECT_TRUE(openRequests().empty());
+  EXPECT_TRUE(openUrl(*Url::withString("https://example.com/a?b=c")));
+  EXPECT_TRUE(openUrl(*Url::fileURLWithPath("/tmp/Report 1.pdf")));
+  EXPECT_EQ(openRequests(),
+            (std::vector<std::string>{"https://example.com/a?b=c", "file:///tmp/Report%201.pdf"}));
+  clearOpenRequests();
+  EXPECT_TRUE(openRequests().empty());
+}
+
+TEST_F(Workspace, aFileGetsTheIconOfItsTypeFromTheDesktopTheme) {
+  const auto text = folder_ / "notes.txt";
+  std::ofstream(text) << "hello\n";
+  const auto icon = iconForFile(text);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->pixelWidth(), 64);
+  EXPECT_EQ(icon->pixelHeight(), 64);
+  EXPECT_NE(iconForFile(folder_), nullptr);                  // a folder
+  EXPECT_NE(iconForFile(folder_ / "missing.png"), nullptr);  // named like an image
+}
+
+}  // namespace
+}  // namespace platform
