@@ -33,7 +33,7 @@ double audioLevel(const platform::PCMBuffer& captured) {
   constexpr float kFloor = 0.12f;
   const float* samples = captured.channelData<float>(0);
   const std::uint32_t frames = captured.frameLength();
-  if (!samples || frames == 0) return kFloor;
+  if (!samples || frames == 0) return static_cast<double>(kFloor);
   const std::size_t stride = captured.stride();
   const float sum = stride == 1
                         ? sumOfSquares(samples, frames, std::integral_constant<std::size_t, 1>{})
