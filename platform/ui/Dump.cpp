@@ -94,7 +94,7 @@ std::string kindLabel(const Element& e) {
     case NodeKind::button:
       return e.isPressed ? "Button(pressed)" : "Button";
     case NodeKind::frame:
-      return std::string(".frame(") + alignmentName(e.as<FrameNode>().spec.alignment) + ")";
+      return std::string(".frame(") + alignmentName(e.as<FrameNode>().frameLimits.alignment) + ")";
     case NodeKind::fixedSize:
       return ".fixedSize";
     case NodeKind::padding: {

@@ -340,10 +340,10 @@ Size computeSize(Element& e, ProposedSize p, LayoutContext& ctx) {
     case NodeKind::geometry:
       return {p.width.value_or(kDefaultShapeLength), p.height.value_or(kDefaultShapeLength)};
     case NodeKind::frame: {
-      const auto& spec = e.as<FrameNode>().spec;
-      const Size c = childSize(e.content(), frameContentProposal(spec, p), ctx);
-      return {frameLength(widthBounds(spec), p.width, c.width),
-              frameLength(heightBounds(spec), p.height, c.height)};
+      const auto& frameLimits = e.as<FrameNode>().frameLimits;
+      const Size c = childSize(e.content(), frameContentProposal(frameLimits, p), ctx);
+      return {frameLength(widthBounds(frameLimits), p.width, c.width),
+              frameLength(heightBounds(frameLimits), p.height, c.height)};
     }
     case NodeKind::fixedSize: {
       const auto& fixed = e.as<FixedSizeNode>();
@@ -418,9 +418,9 @@ void place(Element& e, const Rect& frame, LayoutContext& ctx) {
     case NodeKind::frame: {
       Element* c = e.content();
       if (!c) return;
-      const auto& spec = e.as<FrameNode>().spec;
-      const Size cs = sizeThatFits(*c, frameContentProposal(spec, p), ctx);
-      place(*c, Rect(spec.alignment.place(cs, boundsOf(size)), cs), ctx);
+      const auto& frameLimits = e.as<FrameNode>().frameLimits;
+      const Size cs = sizeThatFits(*c, frameContentProposal(frameLimits, p), ctx);
+      place(*c, Rect(frameLimits.alignment.place(cs, boundsOf(size)), cs), ctx);
       return;
     }
     case NodeKind::fixedSize: {

@@ -195,8 +195,8 @@ struct ButtonNode final : Node {
 };
 
 struct FrameNode final : ModifierNode {
-  FrameNode(View c, FrameSpec s) : ModifierNode(NodeKind::frame, std::move(c)), spec(s) {}
-  FrameSpec spec;
+  FrameNode(View c, FrameSpec s) : ModifierNode(NodeKind::frame, std::move(c)), frameLimits(s) {}
+  FrameSpec frameLimits;
 };
 
 struct FixedSizeNode final : ModifierNode {

@@ -83,8 +83,8 @@ View Shape::frame(double width, double height) const {
   return View(*this).frame(width, height);
 }
 
-View Shape::frame(const FrameSpec& spec) const {
-  return View(*this).frame(spec);
+View Shape::frame(const FrameSpec& frameLimits) const {
+  return View(*this).frame(frameLimits);
 }
 
 View Shape::padding(Edges edges, double amount) const {

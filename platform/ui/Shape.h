@@ -93,7 +93,7 @@ class Shape {
 
   // A shape is a view filled with the foreground style; these start a view chain from it.
   View frame(double width, double height) const;
-  View frame(const FrameSpec& spec) const;
+  View frame(const FrameSpec& frameLimits) const;
   View padding(Edges edges, double amount) const;
 
  private:

@@ -33,14 +33,14 @@ View View::component(const std::string& name, Body body) {
 }
 
 View View::frame(double width, double height, Alignment alignment) const {
-  FrameSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.alignment = alignment;
-  return frame(spec);
+  FrameSpec frameLimits;
+  frameLimits.width = width;
+  frameLimits.height = height;
+  frameLimits.alignment = alignment;
+  return frame(frameLimits);
 }
-View View::frame(const FrameSpec& spec) const {
-  return wrap(std::make_shared<FrameNode>(*this, spec));
+View View::frame(const FrameSpec& frameLimits) const {
+  return wrap(std::make_shared<FrameNode>(*this, frameLimits));
 }
 View View::fixedSize(bool horizontal, bool vertical) const {
   return wrap(std::make_shared<FixedSizeNode>(*this, horizontal, vertical));

@@ -144,7 +144,7 @@ class View {
 
   // Layout.
   View frame(double width, double height, Alignment alignment = Alignment::center) const;
-  View frame(const FrameSpec& spec) const;
+  View frame(const FrameSpec& frameLimits) const;
   View fixedSize(bool horizontal = true, bool vertical = true) const;
   View padding(double all) const;
   View padding(Edges edges, double amount) const;
