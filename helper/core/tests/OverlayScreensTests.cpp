@@ -1,7 +1,9 @@
-// The alive island's area that the drag detector watches.
+// The screens the overlay sits on: the panel's screen, display changes, and the alive island's
+// area that the drag detector watches.
 #include <gtest/gtest.h>
 
 #include "core/tests/AppDelegateFixture.h"
+#include "runloop/NotificationCenter.h"
 
 namespace brimlet::testing_support {
 namespace {
@@ -48,6 +50,41 @@ TEST_F(AppDelegateTest, withoutAnyScreenTheNotchRegionIsEmptyAndThePanelStaysPut
   EXPECT_EQ(app->panel().frame(), platform::Rect());
   EXPECT_EQ(app->overlayState().screenProfile(), OverlayScreenProfile::fallback);
   EXPECT_EQ(overlay(), "alive shown");
+}
+
+void displaysChanged() {
+  platform::NotificationCenter::defaultCenter().post(
+      {.name = platform::screenParametersDidChangeNotification, .sender = nullptr, .userInfo = {}});
+}
+
+TEST_F(AppDelegateTest, afterADisplayChangeAShownPanelMovesToTheScreenUnderThePointer) {
+  launch();
+  command({.type = HelperCommandType::activate});
+  ASSERT_EQ(app->panel().frame(), platform::Rect(378, 491, 756, 491));
+  desktop.write("screens.json", kTwoScreens);
+  platform::setMouseLocation({2000, 500});
+  displaysChanged();
+  runPending();
+  EXPECT_EQ(app->panel().frame(), platform::Rect(1992, 540, 960, 540));
+  EXPECT_EQ(app->overlayState().screenProfile().screenWidth, 1920);
+  EXPECT_FALSE(app->overlayState().screenProfile().hasNotch);
+}
+
+TEST_F(AppDelegateTest, afterADisplayChangeAHiddenPanelOnlyTakesTheNewProfile) {
+  launch();
+  command({.type = HelperCommandType::activate});
+  command({.type = HelperCommandType::deactivate});
+  advance(350);
+  ASSERT_EQ(overlay(), "hidden");
+  desktop.write("screens.json", kTwoScreens);
+  platform::setMouseLocation({2000, 500});
+  displaysChanged();
+  runPending();
+  EXPECT_EQ(app->panel().frame(), platform::Rect(378, 491, 756, 491));
+  EXPECT_EQ(app->overlayState().screenProfile().screenWidth, 1920);
+  // The next command that presents the panel takes it there.
+  command({.type = HelperCommandType::show, .sessionId = "S"});
+  EXPECT_EQ(app->panel().frame(), platform::Rect(1992, 540, 960, 540));
 }
 
 }  // namespace
