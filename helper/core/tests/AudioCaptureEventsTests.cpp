@@ -36,8 +36,13 @@ const StopCase kStops[] = {
     {"shutdown", shutdown(), {"closed sessionId=S"}, "compact shown"},
 };
 
+const char* const kStageNames[] = {"WhileAskingForAccess", "BeforeItsCallback", "BeforeTheRefusal"};
+
 void PrintTo(const StopCase& c, std::ostream* os) {
   *os << c.name;
+}
+void PrintTo(StartStage stage, std::ostream* os) {
+  *os << kStageNames[static_cast<int>(stage)];
 }
 
 class CaptureStoppedBeforeItStarted
@@ -64,10 +69,8 @@ TEST_P(CaptureStoppedBeforeItStarted, leavesNoMicrophoneNoStartEventAndNoReveal)
 
 std::string caseName(
     const ::testing::TestParamInfo<CaptureStoppedBeforeItStarted::ParamType>& info) {
-  static const char* const stages[] = {"WhileAskingForAccess", "BeforeItsCallback",
-                                       "BeforeTheRefusal"};
   return std::string(std::get<0>(info.param).name) +
-         stages[static_cast<int>(std::get<1>(info.param))];
+         kStageNames[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(AppDelegate, CaptureStoppedBeforeItStarted,
