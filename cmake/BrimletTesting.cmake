@@ -30,7 +30,8 @@ function(brimlet_add_node_test name file)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
-# brimlet_add_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target, built only in the fuzz preset.
+# brimlet_add_fuzzer(NAME SOURCES... LIBS ...): a libFuzzer target, built only in the fuzz preset
+# as part of the `fuzzers` target (the fuzz build makes nothing else).
 # tools/fuzz.sh runs every one of them; seed inputs live in fuzz/seeds/NAME beside the sources.
 function(brimlet_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -41,4 +42,5 @@ function(brimlet_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(fuzzers ${name})
 endfunction()

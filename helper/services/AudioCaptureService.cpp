@@ -2,15 +2,15 @@
 
 #include <utility>
 
-#include "audio/CaptureAuthorization.h"
+#include "capture/CaptureDevice.h"
 #include "runloop/Check.h"
 #include "services/AudioChunkEncoder.h"
 
 namespace brimlet {
 namespace {
 
-using platform::AuthorizationStatus;
-using platform::MediaType;
+using platform::capture::AuthorizationStatus;
+using platform::capture::MediaType;
 
 constexpr platform::AudioBus kInputBus = 0;
 constexpr std::uint32_t kTapBufferFrames = 2048;
@@ -42,7 +42,7 @@ void AudioCaptureService::notifyLater(Call call) {
 
 void AudioCaptureService::start() {
   checkMainThread();
-  switch (platform::CaptureAuthorization::shared().authorizationStatus(MediaType::audio)) {
+  switch (platform::capture::authorizationStatus(MediaType::audio)) {
     case AuthorizationStatus::authorized:
       startEngine();
       return;
@@ -59,7 +59,7 @@ void AudioCaptureService::start() {
 
 void AudioCaptureService::requestAccessThenStart() {
   const std::uint64_t stopsBefore = stopCount_;
-  platform::CaptureAuthorization::shared().requestAccess(
+  platform::capture::requestAccess(
       MediaType::audio, [service = weakFactory_.weak(), &mainLoop = platform::RunLoop::main(),
                          stopsBefore](bool granted) {
         // The answer comes on any thread; everything it leads to happens on the main thread.

@@ -20,8 +20,9 @@ namespace brimlet {
 //   capture.start();     // later: audioCaptureDidStart(), or audioCapturePermissionDenied()
 //   capture.stop();      // later: audioCaptureDidStop()
 //
-// Callbacks come in later main-thread turns, never inside the call that caused them, and not
-// at all once the service or its delegate is gone. A stop also ends a start still waiting for
+// Callbacks come in later main-thread turns, never inside the call that caused them, in the
+// order they were caused (the chunks of a capture before the stop that ends it), and not at
+// all once the service or its delegate is gone. A stop also ends a start still waiting for
 // the user's answer: access granted after it starts nothing, a refusal after it reports
 // nothing. A capture that cannot record (no input device, a format that cannot be converted,
 // an engine that does not start) reports `audioCapturePermissionDenied(true)`.

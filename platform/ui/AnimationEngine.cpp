@@ -46,15 +46,12 @@ Values AnimationEngine::sample(const Animator& a, Instant now, Values* velocity,
 bool AnimationEngine::setTarget(ElementId id, Channel channel, const Values& target,
                                 const std::optional<Animation>& animation, Instant now) {
   const auto k = key(id, channel);
-  if (inPass_) seen_[k] = true;
-  auto it = targets_.find(k);
-  if (it == targets_.end()) {
-    targets_.emplace(k, target);
-    return false;
-  }
-  if (it->second == target) return false;
-  const Values previousTarget = it->second;
-  it->second = target;
+  auto [it, inserted] = targets_.try_emplace(k, Target{target, pass_});
+  if (inserted) return false;
+  it->second.pass = pass_;
+  if (it->second.values == target) return false;
+  const Values previousTarget = it->second.values;
+  it->second.values = target;
   if (!animation || target.n != previousTarget.n) {
     animators_.erase(k);
     return true;
@@ -74,8 +71,7 @@ bool AnimationEngine::setTarget(ElementId id, Channel channel, const Values& tar
 void AnimationEngine::animateFrom(ElementId id, Channel channel, const Values& from,
                                   const Values& to, const Animation& animation, Instant now) {
   const auto k = key(id, channel);
-  if (inPass_) seen_[k] = true;
-  targets_[k] = to;
+  targets_[k] = Target{to, pass_};
   Animator a{animation, now, from, to, Values{}};
   a.velocity.n = to.n;
   animators_[k] = a;
@@ -100,18 +96,16 @@ std::optional<Animation> AnimationEngine::animationOf(ElementId id, Channel chan
 }
 
 void AnimationEngine::beginPass() {
-  inPass_ = true;
-  seen_.clear();
+  ++pass_;
 }
 
 void AnimationEngine::keep(ElementId id, Channel channel) {
-  seen_[key(id, channel)] = true;
+  if (auto it = targets_.find(key(id, channel)); it != targets_.end()) it->second.pass = pass_;
 }
 
 void AnimationEngine::endPass() {
-  inPass_ = false;
-  std::erase_if(targets_, [&](const auto& kv) { return !seen_.contains(kv.first); });
-  std::erase_if(animators_, [&](const auto& kv) { return !seen_.contains(kv.first); });
+  std::erase_if(targets_, [&](const auto& kv) { return kv.second.pass != pass_; });
+  std::erase_if(animators_, [&](const auto& kv) { return !targets_.contains(kv.first); });
 }
 
 bool AnimationEngine::prune(Instant now) {

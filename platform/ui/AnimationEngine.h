@@ -79,10 +79,14 @@ class AnimationEngine {
   };
   Values sample(const Animator& a, Instant now, Values* velocity, bool* finished) const;
 
-  std::unordered_map<std::uint64_t, Values> targets_;
+  // Each target remembers the pass that last set or kept it; older ones are forgotten.
+  struct Target {
+    Values values;
+    std::uint64_t pass = 0;
+  };
+  std::unordered_map<std::uint64_t, Target> targets_;
   std::unordered_map<std::uint64_t, Animator> animators_;
-  std::unordered_map<std::uint64_t, bool> seen_;
-  bool inPass_ = false;
+  std::uint64_t pass_ = 0;
 };
 
 }  // namespace platform::ui::detail

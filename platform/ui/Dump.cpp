@@ -13,30 +13,30 @@ std::string num(double v) {
 }
 
 std::string rect(const Rect& r) {
-  return "(" + num(r.origin.x) + ", " + num(r.origin.y) + ", " + num(r.size.width) + ", " +
-         num(r.size.height) + ")";
+  return std::string("(") + num(r.origin.x) + ", " + num(r.origin.y) + ", " + num(r.size.width) +
+         ", " + num(r.size.height) + ")";
 }
 
 std::string describeAnimation(const Animation& a) {
   std::string s;
   switch (a.curve) {
     case Animation::Curve::spring:
-      s = "spring(" + num(a.response) + ", " + num(a.dampingFraction) + ")";
+      s = std::string("spring(") + num(a.response) + ", " + num(a.dampingFraction) + ")";
       break;
     case Animation::Curve::easeInOut:
-      s = "easeInOut(" + num(a.duration) + ")";
+      s = std::string("easeInOut(") + num(a.duration) + ")";
       break;
     case Animation::Curve::easeIn:
-      s = "easeIn(" + num(a.duration) + ")";
+      s = std::string("easeIn(") + num(a.duration) + ")";
       break;
     case Animation::Curve::easeOut:
-      s = "easeOut(" + num(a.duration) + ")";
+      s = std::string("easeOut(") + num(a.duration) + ")";
       break;
     case Animation::Curve::linear:
-      s = "linear(" + num(a.duration) + ")";
+      s = std::string("linear(") + num(a.duration) + ")";
       break;
   }
-  if (a.delay > 0) s += " delay " + num(a.delay);
+  if (a.delay > 0) s += std::string(" delay ") + num(a.delay);
   if (a.repeatsForever) s += a.autoreverses ? " repeatForever autoreverses" : " repeatForever";
   return s;
 }
@@ -75,7 +75,7 @@ std::string kindLabel(const Element& e) {
         return std::string("ZStack(") + alignmentName(n.alignment) + ")";
       const std::string spacing = n.spacing ? num(*n.spacing) : "standard";
       return std::string(n.axis == StackNode::Axis::horizontal ? "HStack" : "VStack") +
-             "(spacing " + spacing + ")";
+             std::string("(spacing ") + spacing + ")";
     }
     case NodeKind::scroll:
       return "ScrollView";
@@ -99,8 +99,8 @@ std::string kindLabel(const Element& e) {
       return ".fixedSize";
     case NodeKind::padding: {
       const auto& in = e.as<PaddingNode>().insets;
-      return ".padding(" + num(in.top) + ", " + num(in.leading) + ", " + num(in.bottom) + ", " +
-             num(in.trailing) + ")";
+      return std::string(".padding(") + num(in.top) + ", " + num(in.leading) + ", " +
+             num(in.bottom) + ", " + num(in.trailing) + ")";
     }
     case NodeKind::aspectRatio:
       return ".aspectRatio";
@@ -123,11 +123,11 @@ std::string kindLabel(const Element& e) {
     case NodeKind::mask:
       return ".mask";
     case NodeKind::clip:
-      return ".clipShape(" + e.as<ShapeModifierNode>().shape.name() + ")";
+      return std::string(".clipShape(") + e.as<ShapeModifierNode>().shape.name() + ")";
     case NodeKind::environment:
       return ".environment";
     case NodeKind::contentShape:
-      return ".contentShape(" + e.as<ShapeModifierNode>().shape.name() + ")";
+      return std::string(".contentShape(") + e.as<ShapeModifierNode>().shape.name() + ")";
     case NodeKind::hitTesting:
       return e.as<ValueNode>().flag ? ".allowsHitTesting(true)" : ".allowsHitTesting(false)";
     case NodeKind::tap:
@@ -156,14 +156,14 @@ std::string kindLabel(const Element& e) {
       return ".onTimer";
     case NodeKind::animation: {
       const auto& a = e.as<AnimationNode>().animation;
-      return ".animation(" + (a ? describeAnimation(*a) : std::string("none")) + ")";
+      return std::string(".animation(") + (a ? describeAnimation(*a) : std::string("none")) + ")";
     }
     case NodeKind::transition:
       return ".transition";
     case NodeKind::identity:
       return ".id";
     case NodeKind::name:
-      return "\"" + e.as<NameNode>().name + "\"";
+      return std::string("\"") + e.as<NameNode>().name + "\"";
   }
   return "?";
 }
@@ -275,7 +275,8 @@ std::vector<ViewInfo> Host::find(std::string_view name, bool all) const {
   const PresentContext ctx = presentContext();
   for (const auto& e : tree->elements()) {
     const bool matches = (e.kind == NodeKind::name && e.as<NameNode>().name == name) ||
-                         (e.kind == NodeKind::component && e.as<ComponentNode>().name == name);
+                         (e.kind == NodeKind::component && e.as<ComponentNode>().name == name) ||
+                         (e.kind == NodeKind::shape && e.as<ShapeNode>().shape.name() == name);
     if (!matches || !index.contains(e.id) || index.at(e.id) != &e) continue;
     ViewInfo info;
     info.exists = true;
@@ -287,6 +288,9 @@ std::vector<ViewInfo> Host::find(std::string_view name, bool all) const {
     info.frame = info.transform.applyToBounds(Rect(0, 0, f.size.width, f.size.height));
     for (const Element* a = &e; a; a = a->parent) info.opacity *= presentedOpacity(*a, ctx);
     if (const Element* d = firstDrawing(e)) {
+      const Rect df = presentedFrame(*d, ctx);
+      info.drawingFrame = toHost(*d).applyToBounds(Rect(0, 0, df.size.width, df.size.height));
+      for (const Element* a = d; a; a = a->parent) info.drawingOpacity *= presentedOpacity(*a, ctx);
       switch (d->kind) {
         case NodeKind::text:
           info.text = d->as<TextNode>().text;
@@ -305,8 +309,7 @@ std::vector<ViewInfo> Host::find(std::string_view name, bool all) const {
         info.font = d->env->font;
       }
       if (d->kind == NodeKind::shape) {
-        // The shape as drawn now: the painter's own rules for data, trim and insets.
-        const Rect df = presentedFrame(*d, ctx);
+        // The shape as drawn now, with its animated data and trim.
         Shape shape = d->as<ShapeNode>().shape;
         if (engine.isAnimating(d->id, Channel::shapeData)) {
           if (auto target = targetOf(*d, Channel::shapeData)) {

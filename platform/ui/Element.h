@@ -24,7 +24,7 @@ struct Environment {
   Paint foreground = Color::black();
   int lineLimit = 0;  // 0: no limit
   bool enabled = true;
-  std::optional<ButtonStyle> buttonStyle;
+  std::shared_ptr<const ButtonStyle> buttonStyle;  // shared: environments are copied often
   // The axis of the stack whose direct content this is, for spacers.
   std::optional<StackNode::Axis> stackAxis;
 };

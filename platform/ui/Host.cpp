@@ -114,9 +114,23 @@ void Host::update() {
 void Host::diffAnimations(const std::unordered_map<ElementId, Element*>& previous,
                           const std::shared_ptr<ElementTree>& previousTree) {
   const Instant t = now();
+  // A conditional that switched branches shows other content: the new content appears in
+  // place (with its transition), so the wrapper's frame jumps instead of morphing.
+  auto switchedBranch = [&](const Element& e) {
+    if (e.kind != NodeKind::conditional) return false;
+    auto old = previous.find(e.id);
+    return old != previous.end() && old->second->kind == NodeKind::conditional &&
+           old->second->as<ConditionalNode>().branch != e.as<ConditionalNode>().branch;
+  };
+  const Element* current = nullptr;
+  std::optional<Animation> animation;
+  const std::function<void(Channel, const Values&)> visit = [&](Channel c, const Values& v) {
+    engine.setTarget(current->id, c, v, animation, t);
+  };
   for (auto& e : tree->elements()) {
-    forEachTarget(
-        e, [&](Channel c, const Values& v) { engine.setTarget(e.id, c, v, e.animation, t); });
+    current = &e;
+    animation = switchedBranch(e) ? std::nullopt : e.animation;
+    forEachTarget(e, visit);
   }
   for (auto& e : tree->elements()) {
     if (e.kind != NodeKind::transition || previous.contains(e.id) || !e.animation) continue;
@@ -203,21 +217,30 @@ void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous)
                         }));
         }
         break;
-      case NodeKind::timer: {
-        const auto& node = e.as<TimerNode>();
+      case NodeKind::timer:
+      case NodeKind::timeline: {
+        const bool isTimeline = e.kind == NodeKind::timeline;
+        const Duration interval =
+            isTimeline ? seconds(e.as<TimelineNode>().interval) : e.as<TimerNode>().interval;
         auto it = timers.find(e.id);
-        if (it != timers.end() && it->second.interval == node.interval) break;
+        if (it != timers.end() && it->second.interval == interval) break;
         if (it != timers.end()) it->second.timer.invalidate();
+        // A timeline re-evaluates at each tick; a timer runs its view's current action.
         Timer timer = RunLoop::main().scheduleTimer(
-            node.interval, true, node.modes, [weak = weak_from_this(), id = e.id] {
+            interval, true, isTimeline ? RunLoopModes::common() : e.as<TimerNode>().modes,
+            [weak = weak_from_this(), id = e.id, isTimeline] {
               auto self = weak.lock();
               if (!self) return;
               auto found = self->index.find(id);
               if (found == self->index.end()) return;
+              if (isTimeline) {
+                self->invalidate(std::nullopt);
+                return;
+              }
               auto action = found->second->as<TimerNode>().action;
               action();
             });
-        timers[e.id] = {timer, node.interval};
+        timers[e.id] = {timer, interval};
         break;
       }
       default:

@@ -54,6 +54,10 @@ std::uint64_t HostingView::evaluationCount() const {
   return host_->evaluations;
 }
 
+std::size_t HostingView::elementCount() const {
+  return host_->tree ? host_->tree->size() : 0;
+}
+
 std::uint64_t HostingView::frameCount() const {
   return host_->frames;
 }

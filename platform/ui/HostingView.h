@@ -32,7 +32,10 @@ struct ViewInfo {
   AffineTransform transform;
   // Product of the opacities above and at the view (opacity modifiers, fading transitions).
   double opacity = 1;
-  // The first drawing inside (through single-child wrappers): its text, font, symbol, paint.
+  // The first drawing inside (through single-child wrappers): where it is drawn now (after every
+  // transform, as a bounding box), its accumulated opacity, text, font, symbol and paint.
+  std::optional<Rect> drawingFrame;
+  double drawingOpacity = 1;
   std::optional<std::string> text;
   std::optional<Font> font;
   std::optional<std::string> symbol;
@@ -82,12 +85,15 @@ class HostingView {
   void updateNow();
   bool needsUpdate() const;
   std::uint64_t evaluationCount() const;
+  // Elements of the latest evaluation (every view and modifier counts one).
+  std::size_t elementCount() const;
   std::uint64_t frameCount() const;
   bool isAnimating() const;
   // Called on every animation frame and after every evaluation: the window redraws then.
   void setOnFrame(std::function<void()> onFrame);
 
-  // Inspection (at the current instant of the main loop's clock).
+  // Inspection (at the current instant of the main loop's clock). Views are found by their
+  // `.named` name, a component's type name or a shape's type name, in tree order.
   std::string dump() const;
   ViewInfo find(std::string_view name) const;
   std::vector<ViewInfo> findAll(std::string_view name) const;

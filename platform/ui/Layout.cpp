@@ -385,15 +385,8 @@ void place(Element& e, const Rect& frame, LayoutContext& ctx) {
   e.frame = frame;
   const Size size = frame.size;
   const ProposedSize p = ProposedSize::of(size);
+  if (isLeaf(e.kind)) return;
   switch (e.kind) {
-    case NodeKind::empty:
-    case NodeKind::shape:
-    case NodeKind::text:
-    case NodeKind::symbol:
-    case NodeKind::image:
-    case NodeKind::spacer:
-    case NodeKind::textField:
-      return;
     case NodeKind::stack:
       placeStack(e, size, ctx);
       return;

@@ -69,6 +69,11 @@ enum class NodeKind : std::uint8_t {
   name,
 };
 
+// Leaves come first in NodeKind: they have no children.
+constexpr bool isLeaf(NodeKind kind) {
+  return kind <= NodeKind::textField;
+}
+
 struct Node {
   explicit Node(NodeKind k) : kind(k) {}
   virtual ~Node() = default;

@@ -22,29 +22,39 @@ std::string number(double v) {
 std::string describeStops(const std::vector<GradientStop>& stops) {
   std::string out;
   for (const auto& s : stops) {
-    if (!out.empty()) out += ", ";
-    out += describe(s.color) + " @" + number(s.location);
+    if (!out.empty()) out.append(", ");
+    out.append(describe(s.color)).append(" @").append(number(s.location));
   }
   return out;
 }
 std::string describePoint(UnitPoint p) {
-  return "(" + number(p.x) + "," + number(p.y) + ")";
+  std::string out("(");
+  out.append(number(p.x)).append(",").append(number(p.y)).append(")");
+  return out;
 }
 }  // namespace
 
 std::string describe(const Color& c) {
-  return "rgba(" + number(c.red) + "," + number(c.green) + "," + number(c.blue) + "," +
-         number(c.opacity) + ")";
+  std::string out("rgba(");
+  out.append(number(c.red)).append(",").append(number(c.green)).append(",");
+  out.append(number(c.blue)).append(",").append(number(c.opacity)).append(")");
+  return out;
 }
 
 std::string describe(const Paint& paint) {
   if (const auto* c = std::get_if<Color>(&paint)) return describe(*c);
-  if (const auto* g = std::get_if<LinearGradient>(&paint))
-    return "linear[" + describeStops(g->stops) + "] " + describePoint(g->startPoint) + "->" +
-           describePoint(g->endPoint);
-  if (const auto* r = std::get_if<RadialGradient>(&paint))
-    return "radial[" + describeStops(r->stops) + "] at " + describePoint(r->center) + " r " +
-           number(r->startRadius) + "..." + number(r->endRadius);
+  std::string out;
+  if (const auto* g = std::get_if<LinearGradient>(&paint)) {
+    out.append("linear[").append(describeStops(g->stops)).append("] ");
+    out.append(describePoint(g->startPoint)).append("->").append(describePoint(g->endPoint));
+    return out;
+  }
+  if (const auto* r = std::get_if<RadialGradient>(&paint)) {
+    out.append("radial[").append(describeStops(r->stops)).append("] at ");
+    out.append(describePoint(r->center)).append(" r ").append(number(r->startRadius));
+    out.append("...").append(number(r->endRadius));
+    return out;
+  }
   return "material(ultraThinDark)";
 }
 

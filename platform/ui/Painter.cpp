@@ -38,37 +38,40 @@ class Painter {
     return r;
   }
 
-  void push(DisplayItem item) { out_.push_back(std::move(item)); }
-  void pushKind(DisplayItem::Kind kind) {
-    DisplayItem item;
+  // Items are built in place: cheaper, and g++ 12 at -O3 misreads moves of the paint variant.
+  DisplayItem& add(DisplayItem::Kind kind) {
+    DisplayItem& item = out_.emplace_back();
     item.kind = kind;
-    out_.push_back(std::move(item));
+    return item;
   }
+  void pushKind(DisplayItem::Kind kind) { add(kind); }
 
   void beginLayer(const Rect& bounds, double opacity, double blur,
                   std::optional<DisplayItem::Shadow> shadow) {
-    DisplayItem item;
-    item.kind = DisplayItem::Kind::beginLayer;
+    DisplayItem& item = add(DisplayItem::Kind::beginLayer);
     item.bounds = bounds;
     item.opacity = opacity;
     item.blurRadius = blur;
     item.shadow = shadow;
-    push(std::move(item));
   }
 
   void paintWith(const Element& e, const AffineTransform& local, const PresentContext& ctx) {
     const bool moved = local != AffineTransform();
+    const std::size_t start = out_.size();
     if (moved) {
       pushKind(DisplayItem::Kind::pushState);
-      DisplayItem t;
-      t.kind = DisplayItem::Kind::transform;
-      t.transform = local;
-      push(std::move(t));
+      add(DisplayItem::Kind::transform).transform = local;
     }
+    const std::size_t bodyStart = out_.size();
     paintBody(e, ctx);
     for (const auto& ghost : ghosts_)
       if (ghost.attachedTo == e.id && &ctx == &ctx_) paintGhost(ghost);
-    if (moved) pushKind(DisplayItem::Kind::popState);
+    if (!moved) return;
+    if (out_.size() == bodyStart) {
+      out_.resize(start);  // nothing drawn: no state to bracket
+    } else {
+      pushKind(DisplayItem::Kind::popState);
+    }
   }
 
   void paintChildren(const Element& e, const PresentContext& ctx) {
@@ -123,20 +126,14 @@ class Painter {
       }
       case NodeKind::clip: {
         pushKind(DisplayItem::Kind::pushState);
-        DisplayItem clip;
-        clip.kind = DisplayItem::Kind::clip;
-        clip.path = e.as<ShapeModifierNode>().shape.path(bounds);
-        push(std::move(clip));
+        add(DisplayItem::Kind::clip).path = e.as<ShapeModifierNode>().shape.path(bounds);
         paintChildren(e, ctx);
         pushKind(DisplayItem::Kind::popState);
         return;
       }
       case NodeKind::scroll: {
         pushKind(DisplayItem::Kind::pushState);
-        DisplayItem clip;
-        clip.kind = DisplayItem::Kind::clip;
-        clip.path.addRect(bounds);
-        push(std::move(clip));
+        add(DisplayItem::Kind::clip).path.addRect(bounds);
         paintChildren(e, ctx);
         pushKind(DisplayItem::Kind::popState);
         return;
@@ -168,10 +165,7 @@ class Painter {
         const std::string text = e.as<TextFieldNode>().text();
         if (text.empty()) return;
         pushKind(DisplayItem::Kind::pushState);
-        DisplayItem clip;
-        clip.kind = DisplayItem::Kind::clip;
-        clip.path.addRect(bounds);
-        push(std::move(clip));
+        add(DisplayItem::Kind::clip).path.addRect(bounds);
         paintText(e, text, bounds, ctx, 0);
         pushKind(DisplayItem::Kind::popState);
         return;
@@ -182,12 +176,10 @@ class Painter {
       case NodeKind::image: {
         const auto& node = e.as<ImageNode>();
         if (!node.image) return;
-        DisplayItem item;
-        item.kind = DisplayItem::Kind::image;
+        DisplayItem& item = add(DisplayItem::Kind::image);
         item.image = node.image;
         item.bounds = bounds;
         item.interpolation = node.options.interpolation;
-        push(std::move(item));
         return;
       }
       default:
@@ -208,31 +200,30 @@ class Painter {
     }
     const Values trim =
         presentedValue(e, Channel::trim, Values::of({shape.trimFrom(), shape.trimTo()}), ctx);
-    DisplayItem item;
+    const bool stroked = node.style != ShapeNode::Style::fill;
+    const double lineWidth = stroked ? presentedValue(e, Channel::strokeWidth,
+                                                      Values::of({node.stroke.lineWidth}), ctx)[0]
+                                     : 0;
+    const Rect box = node.style == ShapeNode::Style::strokeBorder
+                         ? bounds.insetBy(lineWidth / 2, lineWidth / 2)
+                         : bounds;
+    Path path = shape.path(box);
+    if (trim[0] > 0 || trim[1] < 1) path = path.trimmed(trim[0], trim[1]);
+    if (path.isEmpty()) return;
+    DisplayItem& item = add(stroked ? DisplayItem::Kind::stroke : DisplayItem::Kind::fill);
+    item.path = std::move(path);
     item.paint = presentedPaint(e, ctx);
     item.paintBounds = bounds;
     item.evenOdd = node.evenOdd;
-    Rect box = bounds;
-    if (node.style != ShapeNode::Style::fill) {
-      item.kind = DisplayItem::Kind::stroke;
+    if (stroked) {
       item.stroke = node.stroke;
-      item.stroke.lineWidth =
-          presentedValue(e, Channel::strokeWidth, Values::of({node.stroke.lineWidth}), ctx)[0];
-      if (node.style == ShapeNode::Style::strokeBorder)
-        box = bounds.insetBy(item.stroke.lineWidth / 2, item.stroke.lineWidth / 2);
-    } else {
-      item.kind = DisplayItem::Kind::fill;
+      item.stroke.lineWidth = lineWidth;
     }
-    item.path = shape.path(box);
-    if (trim[0] > 0 || trim[1] < 1) item.path = item.path.trimmed(trim[0], trim[1]);
-    if (item.path.isEmpty()) return;
-    push(std::move(item));
   }
 
   void paintText(const Element& e, const std::string& text, const Rect& bounds,
                  const PresentContext& ctx, int lineLimit) {
-    DisplayItem item;
-    item.kind = DisplayItem::Kind::text;
+    DisplayItem& item = add(DisplayItem::Kind::text);
     item.text = text;
     item.font = e.env->font;
     item.paint = presentedPaint(e, ctx);
@@ -240,19 +231,16 @@ class Painter {
     item.bounds = bounds;
     item.lineLimit = lineLimit;
     item.wraps = true;
-    push(std::move(item));
   }
 
   void paintSymbol(const Element& e, const Rect& bounds, const PresentContext& ctx) {
     const auto& name = e.as<SymbolNode>().name;
-    const SymbolDrawing* drawing = findSymbol(name);
-    if (!drawing) drawing = &placeholderSymbol();
+    const SymbolDrawing* drawing = &symbolOrPlaceholder(name);
     const double unit = bounds.height();
     const AffineTransform toBox = AffineTransform::scale(unit, unit);
     const Paint paint = presentedPaint(e, ctx);
     for (const auto& part : drawing->parts) {
-      DisplayItem item;
-      item.kind = part.stroked ? DisplayItem::Kind::stroke : DisplayItem::Kind::fill;
+      DisplayItem& item = add(part.stroked ? DisplayItem::Kind::stroke : DisplayItem::Kind::fill);
       item.path = part.path.transformed(toBox);
       item.evenOdd = part.evenOdd;
       item.paint = paint;
@@ -260,7 +248,6 @@ class Painter {
       item.stroke.lineWidth = symbolStrokeWidth(e.env->font.weight) * unit;
       item.stroke.lineCap = LineCap::round;
       item.stroke.lineJoin = LineJoin::round;
-      push(std::move(item));
     }
   }
 
@@ -281,10 +268,7 @@ class Painter {
                   .concatenating(local);
     }
     pushKind(DisplayItem::Kind::pushState);
-    DisplayItem m;
-    m.kind = DisplayItem::Kind::transform;
-    m.transform = local.concatenating(ghost.toAttached);
-    push(std::move(m));
+    add(DisplayItem::Kind::transform).transform = local.concatenating(ghost.toAttached);
     const bool fades = t.fades && q < 1;
     if (fades) beginLayer(inflate(contentBounds(e, frozen), kLayerMargin), q, 0, std::nullopt);
     for (const Element* c : e.children) paintWith(*c, localTransform(*c, frozen), frozen);

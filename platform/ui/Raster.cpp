@@ -87,46 +87,151 @@ void applyStroke(cairo_t* cr, const StrokeStyle& s) {
   cairo_set_dash(cr, s.dash.data(), static_cast<int>(s.dash.size()), s.dashPhase);
 }
 
-// One pass of a box blur of `radius` pixels along rows (or columns) of premultiplied ARGB.
-void boxBlurPass(unsigned char* data, int width, int height, int stride, int radius, bool rows) {
-  const int lines = rows ? height : width, length = rows ? width : height;
-  std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
-  for (int l = 0; l < lines; ++l) {
-    auto at = [&](int i) -> unsigned char* {
-      return rows ? data + l * stride + i * 4 : data + i * stride + l * 4;
-    };
-    for (int i = 0; i < length; ++i) std::memcpy(&line[static_cast<std::size_t>(i)], at(i), 4);
-    std::uint32_t sum[4] = {0, 0, 0, 0};
-    auto add = [&](int i, int sign) {
-      if (i < 0 || i >= length) return;
-      const std::uint32_t v = line[static_cast<std::size_t>(i)];
-      for (int c = 0; c < 4; ++c)
-        sum[c] += static_cast<std::uint32_t>(sign) * ((v >> (8 * c)) & 0xff);
-    };
-    for (int i = -radius; i <= radius; ++i) add(i, 1);
-    const std::uint32_t window = static_cast<std::uint32_t>(2 * radius + 1);
-    for (int i = 0; i < length; ++i) {
-      std::uint32_t v = 0;
-      for (int c = 0; c < 4; ++c) v |= ((sum[c] + window / 2) / window) << (8 * c);
-      std::memcpy(at(i), &v, 4);
-      add(i - radius, -1);
-      add(i + radius + 1, 1);
+// Box blurs of `radius` pixels over surfaces of one (A8) or four (ARGB32) bytes per pixel,
+// each channel on its own. Both passes walk memory row by row with running sums.
+// Division by the window as a multiplication (a division per pixel dominated the cost).
+struct WindowDivider {
+  explicit WindowDivider(int radius)
+      : scale((1ULL << 32) / static_cast<std::uint64_t>(2 * radius + 1)) {}
+  unsigned char operator()(std::uint32_t sum) const {
+    return static_cast<unsigned char>((sum * scale + (1ULL << 31)) >> 32);
+  }
+  std::uint64_t scale;
+};
+
+void boxBlurRows(unsigned char* data, int width, int height, int stride, int channels, int radius,
+                 std::vector<std::uint8_t>& line) {
+  const WindowDivider divide(radius);
+  const std::size_t rowBytes = static_cast<std::size_t>(width * channels);
+  line.resize(rowBytes);
+  for (int y = 0; y < height; ++y) {
+    unsigned char* row = data + y * stride;
+    std::memcpy(line.data(), row, rowBytes);
+    for (int c = 0; c < channels; ++c) {
+      std::uint32_t sum = 0;
+      for (int x = 0; x <= std::min(radius, width - 1); ++x)
+        sum += line[static_cast<std::size_t>(x * channels + c)];
+      for (int x = 0; x < width; ++x) {
+        row[x * channels + c] = divide(sum);
+        if (x - radius >= 0) sum -= line[static_cast<std::size_t>((x - radius) * channels + c)];
+        if (x + radius + 1 < width)
+          sum += line[static_cast<std::size_t>((x + radius + 1) * channels + c)];
+      }
     }
   }
 }
 
-// A Gaussian blur of standard deviation `sigma` pixels, as three box blurs.
+void boxBlurColumns(unsigned char* data, int width, int height, int stride, int channels,
+                    int radius, std::vector<std::uint8_t>& copy, std::vector<std::uint32_t>& sums) {
+  const WindowDivider divide(radius);
+  const std::size_t rowBytes = static_cast<std::size_t>(width * channels);
+  copy.assign(data, data + static_cast<std::size_t>(height) * static_cast<std::size_t>(stride));
+  sums.assign(rowBytes, 0);
+  auto addRow = [&](int y, int sign) {
+    const std::uint8_t* src =
+        copy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+    for (std::size_t i = 0; i < rowBytes; ++i) sums[i] += static_cast<std::uint32_t>(sign) * src[i];
+  };
+  for (int y = 0; y <= std::min(radius, height - 1); ++y) addRow(y, 1);
+  for (int y = 0; y < height; ++y) {
+    unsigned char* row = data + y * stride;
+    for (std::size_t i = 0; i < rowBytes; ++i) row[i] = divide(sums[i]);
+    if (y - radius >= 0) addRow(y - radius, -1);
+    if (y + radius + 1 < height) addRow(y + radius + 1, 1);
+  }
+}
+
+// A surface's bytes as a plane: `channels` bytes per pixel, rows `stride` apart.
+struct Plane {
+  unsigned char* data;
+  int width, height, stride, channels;
+};
+
+// Each pixel of `to` is the mean of the factor × factor block of `from` it covers.
+void shrink(const Plane& from, std::vector<std::uint8_t>& to, int toWidth, int toHeight,
+            int factor) {
+  to.assign(static_cast<std::size_t>(toWidth * toHeight * from.channels), 0);
+  for (int y = 0; y < toHeight; ++y) {
+    for (int x = 0; x < toWidth; ++x) {
+      for (int c = 0; c < from.channels; ++c) {
+        std::uint32_t sum = 0, n = 0;
+        for (int dy = 0; dy < factor && y * factor + dy < from.height; ++dy) {
+          const unsigned char* row = from.data + (y * factor + dy) * from.stride;
+          for (int dx = 0; dx < factor && x * factor + dx < from.width; ++dx, ++n)
+            sum += row[(x * factor + dx) * from.channels + c];
+        }
+        to[static_cast<std::size_t>((y * toWidth + x) * from.channels + c)] =
+            static_cast<std::uint8_t>(n ? (sum + n / 2) / n : 0);
+      }
+    }
+  }
+}
+
+// Bilinear enlargement of `from` back over every pixel of `to`.
+void enlarge(const std::vector<std::uint8_t>& from, int fromWidth, int fromHeight, const Plane& to,
+             int factor) {
+  const int ch = to.channels;
+  // Where each destination column and row samples: two source indices and a weight in
+  // 1/256ths, for the source position (i + 0.5) / factor − 0.5.
+  struct Tap {
+    int a, b, weight;
+  };
+  auto taps = [factor](int count, int limit) {
+    std::vector<Tap> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int pos = ((2 * i + 1) * 256) / (2 * factor) - 128;
+      const int whole = pos >= 0 ? pos / 256 : -1;
+      out[static_cast<std::size_t>(i)] = {std::clamp(whole, 0, limit - 1),
+                                          std::clamp(whole + 1, 0, limit - 1), pos - whole * 256};
+    }
+    return out;
+  };
+  const auto columns = taps(to.width, fromWidth), rows = taps(to.height, fromHeight);
+  const std::size_t fromStride = static_cast<std::size_t>(fromWidth * ch);
+  for (int y = 0; y < to.height; ++y) {
+    const Tap& r = rows[static_cast<std::size_t>(y)];
+    const std::uint8_t* upper = from.data() + static_cast<std::size_t>(r.a) * fromStride;
+    const std::uint8_t* lower = from.data() + static_cast<std::size_t>(r.b) * fromStride;
+    unsigned char* row = to.data + y * to.stride;
+    for (int x = 0; x < to.width; ++x) {
+      const Tap& c = columns[static_cast<std::size_t>(x)];
+      const int ia = c.a * ch, ib = c.b * ch;
+      for (int k = 0; k < ch; ++k) {
+        const int top = upper[ia + k] * (256 - c.weight) + upper[ib + k] * c.weight;
+        const int bottom = lower[ia + k] * (256 - c.weight) + lower[ib + k] * c.weight;
+        row[x * ch + k] =
+            static_cast<unsigned char>((top * (256 - r.weight) + bottom * r.weight + 32768) >> 16);
+      }
+    }
+  }
+}
+
+// A Gaussian blur of standard deviation `sigma` pixels, in place, as three box blurs. Wide
+// blurs run on a copy shrunk by up to four and enlarged back: the result has no detail finer
+// than the blur anyway.
 void blurSurface(cairo_surface_t* s, double sigma) {
   if (sigma < 0.5) return;
   cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const int radius = std::max(1, static_cast<int>(std::lround(sigma * std::sqrt(3.0) / 1.5)));
-  for (int pass = 0; pass < 3; ++pass) {
-    boxBlurPass(data, w, h, stride, radius, true);
-    boxBlurPass(data, w, h, stride, radius, false);
+  const Plane plane{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
+                    cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
+                    cairo_image_surface_get_format(s) == CAIRO_FORMAT_A8 ? 1 : 4};
+  const int factor = std::clamp(static_cast<int>(sigma / 2), 1, 4);
+  const int radius =
+      std::max(1, static_cast<int>(std::lround(sigma / factor * std::sqrt(3.0) / 1.5)));
+  std::vector<std::uint8_t> line, copy, small;
+  std::vector<std::uint32_t> sums;
+  Plane work = plane;
+  if (factor > 1) {
+    const int w = (plane.width + factor - 1) / factor, h = (plane.height + factor - 1) / factor;
+    shrink(plane, small, w, h, factor);
+    work = {small.data(), w, h, w * plane.channels, plane.channels};
   }
+  for (int pass = 0; pass < 3; ++pass) {
+    boxBlurRows(work.data, work.width, work.height, work.stride, work.channels, radius, line);
+    boxBlurColumns(work.data, work.width, work.height, work.stride, work.channels, radius, copy,
+                   sums);
+  }
+  if (factor > 1) enlarge(small, work.width, work.height, plane, factor);
   cairo_surface_mark_dirty(s);
 }
 
@@ -137,20 +242,21 @@ double deviceLength(cairo_t* cr, double userLength) {
 }
 
 // A copy of a group's surface (with its device offset) to blur or tint.
-cairo_surface_t* copySurface(cairo_surface_t* s) {
-  cairo_surface_flush(s);
+// The coverage (alpha) of a group's surface, with its device offset, for its shadow.
+cairo_surface_t* alphaOf(cairo_surface_t* s) {
   const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  const int from = cairo_image_surface_get_stride(s), to = cairo_image_surface_get_stride(copy);
-  const unsigned char* src = cairo_image_surface_get_data(s);
-  unsigned char* dst = cairo_image_surface_get_data(copy);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(dst + y * to, src + y * from, static_cast<std::size_t>(w) * 4);
-  cairo_surface_mark_dirty(copy);
   double ox = 0, oy = 0;
   cairo_surface_get_device_offset(s, &ox, &oy);
-  cairo_surface_set_device_offset(copy, ox, oy);
-  return copy;
+  cairo_surface_set_device_offset(s, 0, 0);
+  cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(alpha);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_set_device_offset(s, ox, oy);
+  cairo_surface_set_device_offset(alpha, ox, oy);
+  return alpha;
 }
 
 cairo_surface_t* imageSurface(const Image& image) {
@@ -230,9 +336,7 @@ class Rasterizer {
         break;
       case DisplayItem::Kind::beginLayer:
         cairo_save(cr_);
-        cairo_rectangle(cr_, item.bounds.minX(), item.bounds.minY(), item.bounds.width(),
-                        item.bounds.height());
-        cairo_clip(cr_);
+        clipToPixels(item.bounds);
         cairo_push_group(cr_);
         layers_.push_back({&item, nullptr});
         break;
@@ -246,6 +350,28 @@ class Rasterizer {
         endLayer();
         break;
     }
+  }
+
+  // Clips to `r`, its edges moved outward to whole device pixels when nothing rotates: a clip
+  // on pixel boundaries costs nothing, one between pixels makes every drawing in it go
+  // through a mask.
+  void clipToPixels(const Rect& r) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0) {
+      cairo_rectangle(cr_, r.minX(), r.minY(), r.width(), r.height());
+      cairo_clip(cr_);
+      return;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr_, &x0, &y0);
+    cairo_user_to_device(cr_, &x1, &y1);
+    const double left = std::floor(std::min(x0, x1)), right = std::ceil(std::max(x0, x1));
+    const double top = std::floor(std::min(y0, y1)), bottom = std::ceil(std::max(y0, y1));
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, left, top, right - left, bottom - top);
+    cairo_clip(cr_);
+    cairo_set_matrix(cr_, &m);
   }
 
   void drawText(const DisplayItem& item) {
@@ -317,24 +443,17 @@ class Rasterizer {
     cairo_matrix_t matrix;
     cairo_pattern_get_matrix(group, &matrix);
     if (item.shadow && surface) {
-      cairo_surface_t* shade = copySurface(surface);
-      {
-        cairo_t* s = cairo_create(shade);
-        cairo_set_operator(s, CAIRO_OPERATOR_IN);
-        cairo_set_source_rgba(s, item.shadow->color.red, item.shadow->color.green,
-                              item.shadow->color.blue, item.shadow->color.opacity);
-        cairo_paint(s);
-        cairo_destroy(s);
-      }
+      cairo_surface_t* shade = alphaOf(surface);
       blurSurface(shade, deviceLength(cr_, item.shadow->radius / 2));
-      cairo_pattern_t* p = cairo_pattern_create_for_surface(shade);
-      cairo_pattern_set_matrix(p, &matrix);
+      cairo_pattern_t* mask = cairo_pattern_create_for_surface(shade);
+      cairo_pattern_set_matrix(mask, &matrix);
       cairo_save(cr_);
       cairo_translate(cr_, item.shadow->x, item.shadow->y);
-      cairo_set_source(cr_, p);
-      cairo_paint_with_alpha(cr_, item.opacity);
+      const Color& c = item.shadow->color;
+      cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.opacity * item.opacity);
+      cairo_mask(cr_, mask);
       cairo_restore(cr_);
-      cairo_pattern_destroy(p);
+      cairo_pattern_destroy(mask);
       cairo_surface_destroy(shade);
     }
     if (item.blurRadius > 0 && surface) blurSurface(surface, deviceLength(cr_, item.blurRadius));

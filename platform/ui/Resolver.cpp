@@ -70,7 +70,7 @@ const Environment* Resolver::derive(const Environment* base, const EnvironmentNo
   if (node.foreground) env.foreground = *node.foreground;
   if (node.lineLimit) env.lineLimit = *node.lineLimit;
   if (node.disabled) env.enabled = env.enabled && !*node.disabled;
-  if (node.buttonStyle) env.buttonStyle = *node.buttonStyle;
+  if (node.buttonStyle) env.buttonStyle = std::make_shared<const ButtonStyle>(*node.buttonStyle);
   return tree_.environment(std::move(env));
 }
 
@@ -122,16 +122,8 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       e.children.push_back(c);
   };
 
+  if (isLeaf(node.kind)) return &e;
   switch (node.kind) {
-    case NodeKind::empty:
-    case NodeKind::shape:
-    case NodeKind::text:
-    case NodeKind::symbol:
-    case NodeKind::image:
-    case NodeKind::spacer:
-    case NodeKind::textField:
-      break;
-
     case NodeKind::stack: {
       const auto& stack = static_cast<const StackNode&>(node);
       const auto axis = stack.axis == StackNode::Axis::depth

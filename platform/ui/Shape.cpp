@@ -28,6 +28,12 @@ Shape Shape::withAnimatableData(const AnimatableData& d) const {
   return copy;
 }
 
+Shape Shape::named(std::string name) const {
+  Shape copy = *this;
+  copy.name_ = std::move(name);
+  return copy;
+}
+
 Shape Shape::trim(double from, double to) const {
   Shape copy = *this;
   copy.trimFrom_ = from;
@@ -35,37 +41,42 @@ Shape Shape::trim(double from, double to) const {
   return copy;
 }
 
-View Shape::fill(Paint paint, bool evenOdd) const {
-  auto node = std::make_shared<detail::ShapeNode>(*this, detail::ShapeNode::Style::fill);
+namespace {
+View shapeView(const Shape& shape, detail::ShapeNode::Style style, Paint paint, StrokeStyle stroke,
+               bool evenOdd) {
+  auto node = std::make_shared<detail::ShapeNode>(shape, style);
   node->paint = std::move(paint);
+  node->stroke = std::move(stroke);
   node->evenOdd = evenOdd;
   return View(std::move(node));
 }
+StrokeStyle ofWidth(double lineWidth) {
+  StrokeStyle style;
+  style.lineWidth = lineWidth;
+  return style;
+}
+}  // namespace
+
+View Shape::fill(Paint paint, bool evenOdd) const {
+  return shapeView(*this, detail::ShapeNode::Style::fill, std::move(paint), {}, evenOdd);
+}
 
 View Shape::stroke(Paint paint, StrokeStyle style) const {
-  auto node = std::make_shared<detail::ShapeNode>(*this, detail::ShapeNode::Style::stroke);
-  node->paint = std::move(paint);
-  node->stroke = std::move(style);
-  return View(std::move(node));
+  return shapeView(*this, detail::ShapeNode::Style::stroke, std::move(paint), std::move(style),
+                   false);
 }
 
 View Shape::stroke(Paint paint, double lineWidth) const {
-  StrokeStyle style;
-  style.lineWidth = lineWidth;
-  return stroke(std::move(paint), style);
+  return stroke(std::move(paint), ofWidth(lineWidth));
 }
 
 View Shape::strokeBorder(Paint paint, StrokeStyle style) const {
-  auto node = std::make_shared<detail::ShapeNode>(*this, detail::ShapeNode::Style::strokeBorder);
-  node->paint = std::move(paint);
-  node->stroke = std::move(style);
-  return View(std::move(node));
+  return shapeView(*this, detail::ShapeNode::Style::strokeBorder, std::move(paint),
+                   std::move(style), false);
 }
 
 View Shape::strokeBorder(Paint paint, double lineWidth) const {
-  StrokeStyle style;
-  style.lineWidth = lineWidth;
-  return strokeBorder(std::move(paint), style);
+  return strokeBorder(std::move(paint), ofWidth(lineWidth));
 }
 
 View Shape::frame(double width, double height) const {
@@ -112,19 +123,19 @@ Path CapsuleShape::path(const Rect& r) const {
 }
 
 Shape Rectangle() {
-  return RectangleShape{};
+  return Shape(RectangleShape{}).named("Rectangle");
 }
 Shape RoundedRectangle(double cornerRadius, CornerStyle style) {
-  return RoundedRectangleShape{cornerRadius, style};
+  return Shape(RoundedRectangleShape{cornerRadius, style}).named("RoundedRectangle");
 }
 Shape Circle() {
-  return CircleShape{};
+  return Shape(CircleShape{}).named("Circle");
 }
 Shape Ellipse() {
-  return EllipseShape{};
+  return Shape(EllipseShape{}).named("Ellipse");
 }
 Shape Capsule(CornerStyle style) {
-  return CapsuleShape{style};
+  return Shape(CapsuleShape{style}).named("Capsule");
 }
 
 }  // namespace platform::ui

@@ -27,7 +27,6 @@ struct ShapeImpl {
   virtual std::shared_ptr<const ShapeImpl> withAnimatableData(const AnimatableData&) const {
     return nullptr;
   }
-  std::string name;
 };
 
 template <class S>
@@ -45,7 +44,6 @@ struct ShapeModel final : ShapeImpl {
     if constexpr (requires(S & x, const AnimatableData& v) { x.setAnimatableData(v); }) {
       auto copy = std::make_shared<ShapeModel>(shape);
       copy->shape.setAnimatableData(d);
-      copy->name = name;
       return copy;
     } else {
       return nullptr;
@@ -68,13 +66,14 @@ class Shape {
     { s.path(r) } -> std::same_as<Path>;
   }
   Shape(S s) {  // NOLINT: shapes convert implicitly, as the platform's shape types are views
-    auto model = std::make_shared<detail::ShapeModel<S>>(std::move(s));
-    model->name = detail::shortTypeName(typeid(S).name());
-    impl_ = std::move(model);
+    impl_ = std::make_shared<detail::ShapeModel<S>>(std::move(s));
+    name_ = detail::shortTypeName(typeid(S).name());
   }
 
   Path path(const Rect& r) const { return impl_->path(r); }
-  const std::string& name() const { return impl_->name; }
+  // The type name, or the name given: how the dump and HostingView::find call it.
+  const std::string& name() const { return name_; }
+  Shape named(std::string name) const;
   AnimatableData animatableData() const { return impl_->animatableData(); }
   // A copy with the animatable values replaced; the same shape when it does not animate.
   Shape withAnimatableData(const AnimatableData& d) const;
@@ -99,6 +98,7 @@ class Shape {
 
  private:
   std::shared_ptr<const detail::ShapeImpl> impl_;
+  std::string name_;
   double trimFrom_ = 0;
   double trimTo_ = 1;
 };

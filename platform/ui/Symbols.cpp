@@ -1,8 +1,10 @@
 #include "ui/Symbols.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
+#include <set>
 #include <string>
 
 namespace platform::ui {
@@ -164,10 +166,15 @@ const SymbolDrawing* findSymbol(std::string_view name) {
   return it == symbols.end() ? nullptr : &it->second;
 }
 
-const SymbolDrawing& placeholderSymbol() {
+const SymbolDrawing& symbolOrPlaceholder(std::string_view name) {
+  if (const SymbolDrawing* d = findSymbol(name)) return *d;
   static const SymbolDrawing placeholder{1,
                                          {stroke(rounded(Rect(0.12, 0.12, 0.76, 0.76), 0.12)),
                                           fill(ellipse(Rect(0.42, 0.42, 0.16, 0.16)))}};
+  static std::set<std::string, std::less<>> logged;
+  if (logged.insert(std::string(name)).second)
+    std::fprintf(stderr, "[ui] no drawing for symbol \"%.*s\"; drawing a placeholder\n",
+                 static_cast<int>(name.size()), name.data());
   return placeholder;
 }
 

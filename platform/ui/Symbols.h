@@ -23,8 +23,9 @@ struct SymbolDrawing {
 
 // The drawing for `name`, or none for a name we have no drawing of.
 const SymbolDrawing* findSymbol(std::string_view name);
-// The placeholder drawn for unknown names: a dashed-looking square outline with a dot.
-const SymbolDrawing& placeholderSymbol();
+// The drawing for `name`; for a name we have no drawing of, a placeholder (a rounded square
+// outline with a dot), logged once per name.
+const SymbolDrawing& symbolOrPlaceholder(std::string_view name);
 Size symbolSize(std::string_view name, const Font& font);
 // Stroke width in unit coordinates for the font's weight.
 double symbolStrokeWidth(FontWeight weight);

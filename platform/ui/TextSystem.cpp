@@ -17,6 +17,9 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 #endif
 
 namespace platform::ui {
@@ -91,6 +94,14 @@ TextSystem& TextSystem::shared() {
 
 TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
   FcConfig* config = FcConfigCreate();
+  // Read the caches that Debian's font packages leave (writing one where the user's cache
+  // lives), so the fonts are not scanned again and nothing complains of a missing cache.
+  static const char kCaches[] =
+      "<?xml version=\"1.0\"?><fontconfig>"
+      "<cachedir>/var/cache/fontconfig</cachedir>"
+      "<cachedir prefix=\"xdg\">fontconfig</cachedir>"
+      "</fontconfig>";
+  FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kCaches), FcFalse);
   pinned_ = true;
   for (const char* dir : kFontDirs) {
     if (!std::filesystem::is_directory(dir) ||

@@ -221,8 +221,9 @@ class View {
     { m.body(content) } -> std::convertible_to<View>;
   }
   View modifier(M m) const {
-    return component(typeName<M>(),
-                     {[m = std::move(m), content = *this] { return View(m.body(content)); }, {}});
+    return component(
+        typeName<M>(),
+        {[m = std::move(m), content = *this] { return View(m.body(content)); }, {}, {}});
   }
 
   // For components whose values animate (see `AnimatableView` below).

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "audio/AudioHardware.h"
-#include "audio/CaptureAuthorization.h"
 #include "audio/ScriptedInputDevice.h"
 #include "audio/tests/TestSignals.h"
+#include "capture/CaptureHardware.h"
 
 namespace brimlet {
 namespace {
 
 using platform::AudioCommonFormat;
 using platform::AudioFormat;
-using platform::AuthorizationStatus;
-using platform::CaptureAuthorization;
-using platform::MediaType;
+using platform::ReplyDelivery;
+using platform::capture::AuthorizationStatus;
+using platform::capture::MediaType;
 namespace signals = platform::testing;
 
 const AudioFormat kStereo48k(AudioCommonFormat::pcmFormatFloat32, 48000, 2, false);
@@ -89,10 +89,12 @@ using Calls = std::vector<std::string>;
 
 class AudioCaptureServiceTest : public ::testing::Test {
  protected:
-  AudioCaptureServiceTest() { useMicrophone(kStereo48k); }
+  AudioCaptureServiceTest() {
+    useMicrophone(kStereo48k);
+    setAccess(AuthorizationStatus::authorized);
+  }
   ~AudioCaptureServiceTest() override {
     service.reset();  // ends the audio thread while the main loop is still there
-    CaptureAuthorization::shared().reset();
     platform::AudioHardware::shared().reset();
   }
 
@@ -102,8 +104,15 @@ class AudioCaptureServiceTest : public ::testing::Test {
     platform::AudioHardware::shared().setDefaultInputDevice(mic);
   }
   void setAccess(AuthorizationStatus status) {
-    CaptureAuthorization::shared().setAuthorizationStatus(MediaType::audio, status);
+    privacy->setAuthorizationStatus(MediaType::audio, status);
   }
+  // The user has not been asked, will answer `grants`, and the answer waits for releaseAnswer().
+  void askUserWhoAnswers(bool grants) {
+    setAccess(AuthorizationStatus::notDetermined);
+    privacy->setAccessAnswer(MediaType::audio, grants);
+    privacy->answerDelivery().setMode(ReplyDelivery::Mode::held);
+  }
+  void releaseAnswer() { privacy->answerDelivery().releaseHeld(); }
 
   // Has the microphone hear `count` buffers of `frames` frames of `signal`, continuing from
   // where the last one ended, and waits until the service has handled them.
@@ -126,6 +135,7 @@ class AudioCaptureServiceTest : public ::testing::Test {
   }
 
   platform::VirtualMainLoop main;  // first in, last out: it outlives the audio thread
+  platform::capture::ScopedCaptureHardware privacy;  // the user's microphone permission
   std::shared_ptr<platform::ScriptedInputDevice> mic;
   std::int64_t heardFrames = 0;
   RecordingDelegate::Heard heard;
@@ -260,52 +270,52 @@ TEST_F(AudioCaptureServiceTest, refusedAccessIsReportedWithoutTouchingTheMicroph
 }
 
 TEST_F(AudioCaptureServiceTest, asksTheUserWhenUndecidedAndStartsOnceAllowed) {
-  setAccess(AuthorizationStatus::notDetermined);
+  askUserWhoAnswers(true);
   service->start();
   runPending();
-  EXPECT_EQ(CaptureAuthorization::shared().pendingRequestCount(MediaType::audio), 1u);
+  EXPECT_EQ(privacy->accessRequestCount(MediaType::audio), 1);
   EXPECT_TRUE(heard.calls.empty());
   EXPECT_FALSE(mic->isRunning());
 
-  CaptureAuthorization::shared().answerPendingRequests(MediaType::audio, true);
+  releaseAnswer();
   runPending();
   EXPECT_EQ(heard.calls, Calls{"started"});
   EXPECT_TRUE(service->isActive());
 }
 
 TEST_F(AudioCaptureServiceTest, afterTheUserRefusesEveryStartIsRefusedWithoutAskingAgain) {
-  setAccess(AuthorizationStatus::notDetermined);
+  askUserWhoAnswers(false);
   service->start();
-  CaptureAuthorization::shared().answerPendingRequests(MediaType::audio, false);
+  releaseAnswer();
   runPending();
   EXPECT_EQ(heard.calls, Calls{"denied"});
   service->start();
-  EXPECT_EQ(CaptureAuthorization::shared().pendingRequestCount(MediaType::audio), 0u);
   runPending();
   EXPECT_EQ(heard.calls, (Calls{"denied", "denied"}));
+  EXPECT_EQ(privacy->accessRequestCount(MediaType::audio), 1);
   EXPECT_EQ(mic->startCount(), 0);
 }
 
 TEST_F(AudioCaptureServiceTest, stopWhileAskingMeansTheAnswerStartsNothingAndReportsNothing) {
-  for (bool granted : {true, false}) {
+  for (bool grants : {true, false}) {
     heard = {};
-    setAccess(AuthorizationStatus::notDetermined);
+    askUserWhoAnswers(grants);
     service->start();
     service->stop(false);
-    CaptureAuthorization::shared().answerPendingRequests(MediaType::audio, granted);
+    releaseAnswer();
     runPending();
-    EXPECT_TRUE(heard.calls.empty()) << granted;
+    EXPECT_TRUE(heard.calls.empty()) << grants;
     EXPECT_FALSE(service->isActive());
     EXPECT_EQ(mic->startCount(), 0);
   }
 }
 
-TEST_F(AudioCaptureServiceTest, startAskedAgainAfterAStopWhileAskingIsTheOneThatStarts) {
-  setAccess(AuthorizationStatus::notDetermined);
+TEST_F(AudioCaptureServiceTest, startAfterAStopWhileAskingIsTheOneThatRuns) {
+  askUserWhoAnswers(true);
   service->start();
   service->stop();
-  service->start();
-  CaptureAuthorization::shared().answerPendingRequests(MediaType::audio, true);
+  service->start();  // the user has decided by now: this one starts at once
+  releaseAnswer();
   runPending();
   EXPECT_EQ(heard.calls, (Calls{"stopped", "started"}));
   EXPECT_EQ(mic->startCount(), 1);
@@ -391,10 +401,12 @@ TEST_F(AudioCaptureServiceTest, nothingIsCalledOnceTheServiceIsGone) {
   EXPECT_TRUE(heard.calls.empty());
 }
 
-// The program's own microphone, in real time: the first two of its 100 ms buffers.
+// As in the program: the built-in microphone, in real time (the first two of its 100 ms
+// buffers), and a user who is asked once and allows it.
 TEST_F(AudioCaptureServiceTest, builtInMicrophoneStreamsRealChunks) {
   service.reset();
   platform::AudioHardware::shared().reset();
+  setAccess(AuthorizationStatus::notDetermined);
   service = std::make_unique<AudioCaptureService>(delegate->weak());
   service->start();
   ASSERT_TRUE(main.loop().runUntil([&] { return heard.chunks.size() >= 2; }));

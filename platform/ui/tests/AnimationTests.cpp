@@ -208,3 +208,95 @@ TEST(ShapeAnimation, animatableShapeDataMorphsBetweenValues) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// A view whose body is rebuilt from an interpolated value on every frame.
+struct Snake {
+  double progress = 0;
+  View body() const {
+    return Rectangle().trim(0, progress).stroke(Color::white(), 2).frame(40, 10).named("snake");
+  }
+  AnimatableData animatableData() const { return {progress}; }
+  void setAnimatableData(const AnimatableData& d) { progress = d[0]; }
+};
+
+struct SnakeHost {
+  const Model& model;
+  View body() const { return Snake{model.wide() ? 1.0 : 0.0}; }
+};
+
+TEST(AnimatableViews, rebuildTheirBodyFromTheInterpolatedValueEachFrame) {
+  VirtualMainLoop main;
+  Model model;
+  HostingView host(SnakeHost{model}, {40, 10});
+  host.observe(model);
+  withAnimation(Animation::easeInOut(2.5), [&] { model.wide = true; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(1.25));
+  const auto path = host.find("snake").path;
+  ASSERT_TRUE(path);
+  EXPECT_NEAR(path->length(), 0.5 * 100, 1.5);  // half the 100-point outline, give or take a frame
+  main.loop().advanceBy(seconds(2));
+  EXPECT_NEAR(host.find("snake").path->length(), 100, 1e-6);
+  EXPECT_FALSE(host.isAnimating());
+}
+
+TEST(TimelineViews, reEvaluateOnTheirScheduleWithTheTicksDate) {
+  VirtualMainLoop main(1000);
+  int builds = 0;
+  double lastDate = 0;
+  HostingView host(TimelineView(1.0,
+                                [&](WallSeconds date) {
+                                  ++builds;
+                                  lastDate = date;
+                                  return Text("t");
+                                }),
+                   {10, 10});
+  EXPECT_EQ(builds, 1);
+  main.loop().advanceBy(seconds(3.5));
+  EXPECT_EQ(builds, 4);
+  EXPECT_DOUBLE_EQ(lastDate, 1003);
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+struct Scaled {
+  const Model& model;
+  View body() const {
+    return ZStack(Alignment::top,
+                  {Rectangle().fill(Color::clear()).frame(100, 100),
+                   If(model.shown(), Rectangle()
+                                         .fill(Color::white())
+                                         .frame(80, 40)
+                                         .named("card")
+                                         .transition(Transition::scaled(0.5, UnitPoint::top)
+                                                         .combined(Transition::opacity())))});
+  }
+};
+
+TEST(Transitions, scaleFromAFactorAboutTheirAnchorWhileFading) {
+  VirtualMainLoop main;
+  Model model;
+  model.shown = false;
+  HostingView host(Scaled{model}, {100, 100});
+  host.observe(model);
+  withAnimation(Animation::linear(1), [&] { model.shown = true; });
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.5));
+  const auto card = host.find("card");
+  EXPECT_NEAR(card.frame.size.width, 80 * 0.75, 1e-9);
+  EXPECT_NEAR(card.frame.origin.y, 0, 1e-9);  // anchored at the top centre
+  EXPECT_NEAR(card.frame.midX(), 50, 1e-9);
+  EXPECT_NEAR(card.opacity, 0.5, 1e-9);
+  main.loop().advanceBy(seconds(1));
+  EXPECT_EQ(host.find("card").frame, Rect(10, 0, 80, 40));
+}
+
+}  // namespace
+}  // namespace platform::ui

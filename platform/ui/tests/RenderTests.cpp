@@ -121,3 +121,52 @@ TEST(Render, laterChildrenOfALayeredStackDrawOnTop) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+TEST(Render, unknownSymbolsDrawAPlaceholderOfTheFontsSize) {
+  VirtualMainLoop main;
+  HostingView host(Symbol("no.such.symbol").font(Font::system(10)).named("s"), {20, 20}, 1);
+  EXPECT_EQ(host.find("s").frame.size, (Size{10, 10}));
+  EXPECT_FALSE(host.displayList().empty());
+}
+
+TEST(Render, resizableImagesFillTheirAspectAndDrawTheirPixels) {
+  VirtualMainLoop main;
+  auto image = std::make_shared<const Image>(
+      2, 1, std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255});
+  HostingView host(ImageView(image, {true, ImageOptions::Interpolation::none})
+                       .aspectRatio(std::nullopt, ContentMode::fill)
+                       .named("art")
+                       .frame(40, 40)
+                       .clipped(),
+                   {40, 40}, 1);
+  EXPECT_EQ(host.find("art").frame, Rect(-20, 0, 80, 40));
+  const Bitmap b = host.render();
+  EXPECT_EQ(b.pixel(10, 20).r, 255);  // the red left half fills the left of the frame
+  EXPECT_EQ(b.pixel(30, 20).b, 255);
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+#include "ui/Symbols.h"
+
+namespace platform::ui {
+namespace {
+
+TEST(Symbols, everySymbolTheOverlayNamesHasADrawing) {
+  for (const char* name : {"music.note", "backward.fill", "forward.fill", "pause.fill", "play.fill",
+                           "square.stack.3d.up", "arrow.down.doc", "globe", "text.quote", "xmark",
+                           "calendar", "camera.fill", "sparkles", "waveform", "mic.fill",
+                           "arrow.up", "exclamationmark.circle.fill", "bolt.fill", "checkmark"}) {
+    const SymbolDrawing* d = findSymbol(name);
+    ASSERT_NE(d, nullptr) << name;
+    EXPECT_FALSE(d->parts.empty()) << name;
+  }
+  EXPECT_EQ(findSymbol("no.such.symbol"), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::ui
