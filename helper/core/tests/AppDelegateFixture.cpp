@@ -41,6 +41,8 @@ AppDelegateTest::AppDelegateTest() : bundleFolder(desktop.dir() / "Brimlet") {
   std::filesystem::create_directories(bundleFolder);
   bundle.emplace(bundleFolder);
   calendars->answerDelivery().setMode(platform::ReplyDelivery::Mode::held);
+  privacy->answerDelivery().setMode(platform::ReplyDelivery::Mode::held);
+  setMicrophoneAccess(platform::capture::AuthorizationStatus::authorized);
   mic = std::make_shared<platform::ScriptedInputDevice>(
       platform::AudioFormat(platform::AudioCommonFormat::pcmFormatFloat32, 48000, 2, false));
   platform::AudioHardware::shared().setDefaultInputDevice(mic);
@@ -60,10 +62,10 @@ AppDelegateTest::AppDelegateTest() : bundleFolder(desktop.dir() / "Brimlet") {
 AppDelegateTest::~AppDelegateTest() {
   // A calendar access request keeps its service until the answer comes: let it come.
   calendars->answerDelivery().releaseHeld();
+  privacy->answerDelivery().discardHeld();
   runPending();
   app.reset();  // ends the reader and audio threads while the loop is still there
   platform::Application::shared().reset();
-  platform::CaptureAuthorization::shared().reset();
   platform::AudioHardware::shared().reset();
   platform::setMouseLocation({0, 0});
 }
@@ -76,14 +78,17 @@ void AppDelegateTest::hear(int buffers, double amplitude) {
   runPending();
 }
 
-void AppDelegateTest::setMicrophoneAccess(platform::AuthorizationStatus status) {
-  platform::CaptureAuthorization::shared().setAuthorizationStatus(platform::MediaType::audio,
-                                                                  status);
+void AppDelegateTest::setMicrophoneAccess(platform::capture::AuthorizationStatus status) {
+  privacy->setAuthorizationStatus(platform::capture::MediaType::audio, status);
 }
 
-void AppDelegateTest::answerMicrophonePrompt(bool granted) {
-  platform::CaptureAuthorization::shared().answerPendingRequests(platform::MediaType::audio,
-                                                                 granted);
+void AppDelegateTest::askUserWhoAnswers(bool grants) {
+  setMicrophoneAccess(platform::capture::AuthorizationStatus::notDetermined);
+  privacy->setAccessAnswer(platform::capture::MediaType::audio, grants);
+}
+
+void AppDelegateTest::answerMicrophonePrompt() {
+  privacy->answerDelivery().releaseHeld();
 }
 
 std::vector<std::string> AppDelegateTest::eventLines() {
@@ -160,10 +165,6 @@ Step wait(int milliseconds) {
 }
 Step hear(int buffers) {
   return {"hear " + std::to_string(buffers), [buffers](AppDelegateTest& t) { t.hear(buffers); }};
-}
-Step answerMicrophonePrompt(bool granted) {
-  return {granted ? "allow microphone" : "refuse microphone",
-          [granted](AppDelegateTest& t) { t.answerMicrophonePrompt(granted); }};
 }
 Step pressComposerMicrophone() {
   return {"composer microphone",

@@ -15,9 +15,9 @@
 #include "appkit/Application.h"
 #include "appkit/Pointer.h"
 #include "audio/AudioHardware.h"
-#include "audio/CaptureAuthorization.h"
 #include "audio/ScriptedInputDevice.h"
 #include "bundle/Bundle.h"
+#include "capture/CaptureHardware.h"
 #include "core/AppDelegate.h"
 #include "desktop/testing/TemporaryDesktop.h"
 #include "eventkit/CalendarDatabase.h"
@@ -49,7 +49,8 @@ struct Pipe {
 };
 
 // An application delegate as the program runs it, inside the test: a fresh desktop, a main loop
-// on a virtual clock, the bridge on three pipes, a scripted microphone, a scripted MediaRemote
+// on a virtual clock, the bridge on three pipes, a scripted microphone that the user has allowed
+// (answers to a microphone prompt wait for answerMicrophonePrompt()), a scripted MediaRemote
 // (which records the transport commands), an empty main bundle, so the now-playing service
 // finds no adapter and uses MediaRemote, and a calendar database whose answers wait for the
 // end of the test. Termination calls the exit hook instead of ending the
@@ -69,8 +70,11 @@ class AppDelegateTest : public ::testing::Test {
 
   // The microphone hears `buffers` buffers of a constant signal; their chunks arrive.
   void hear(int buffers, double amplitude = 0.05);
-  void setMicrophoneAccess(platform::AuthorizationStatus status);
-  void answerMicrophonePrompt(bool granted);
+  void setMicrophoneAccess(platform::capture::AuthorizationStatus status);
+  // The user has not decided yet and will answer the prompt with `grants`.
+  void askUserWhoAnswers(bool grants);
+  // The user's answer to the prompts so far reaches the helper.
+  void answerMicrophonePrompt();
 
   // The event lines written since the last call, each as its type followed by its other
   // members as key=value in wire order ("chunk" and "level" left out), for example
@@ -88,6 +92,7 @@ class AppDelegateTest : public ::testing::Test {
 
   platform::fixtures::TemporaryDesktop desktop;
   platform::VirtualMainLoop main;
+  platform::capture::ScopedCaptureHardware privacy;
   std::filesystem::path bundleFolder;
   std::optional<platform::ScopedMainBundle> bundle;
   platform::mediaremote::ScriptedMediaRemote mediaRemote;
@@ -122,7 +127,6 @@ Step shutdown();
 Step turn();
 Step wait(int milliseconds);
 Step hear(int buffers);
-Step answerMicrophonePrompt(bool granted);
 Step pressComposerMicrophone();
 }  // namespace steps
 

@@ -9,7 +9,7 @@ namespace brimlet::testing_support {
 namespace {
 
 using namespace steps;
-using platform::AuthorizationStatus;
+using platform::capture::AuthorizationStatus;
 using Lines = std::vector<std::string>;
 
 // How far the start had got when the stop came.
@@ -53,14 +53,14 @@ class CaptureStoppedBeforeItStarted
 // error result: the stop wins whatever the start was waiting for.
 TEST_P(CaptureStoppedBeforeItStarted, leavesNoMicrophoneNoStartEventAndNoReveal) {
   const auto& [stop, stage] = GetParam();
-  if (stage == StartStage::askingForAccess) setMicrophoneAccess(AuthorizationStatus::notDetermined);
+  if (stage == StartStage::askingForAccess) askUserWhoAnswers(true);
   if (stage == StartStage::beforeTheRefusal) setMicrophoneAccess(AuthorizationStatus::denied);
   launch();
   ASSERT_EQ(events(), Lines{"ready"});
   command({.type = HelperCommandType::show, .sessionId = "S"});
   command({.type = HelperCommandType::startRecording, .sessionId = "S"});
   stop.stop.run(*this);
-  if (stage == StartStage::askingForAccess) answerMicrophonePrompt(true);
+  if (stage == StartStage::askingForAccess) answerMicrophonePrompt();
   advance(400);
   EXPECT_EQ(overlay(), stop.overlay);
   EXPECT_EQ(mic->startCount(), stage == StartStage::beforeItsCallback ? 1 : 0);
@@ -114,11 +114,11 @@ TEST_F(AppDelegateTest, askingForAccessSendsNothingUntilTheUserAnswers) {
   events();
   for (bool granted : {true, false}) {
     SCOPED_TRACE(granted);
-    setMicrophoneAccess(AuthorizationStatus::notDetermined);
+    askUserWhoAnswers(granted);
     command({.type = HelperCommandType::startRecording, .sessionId = "S"});
     advance(1000);
     EXPECT_EQ(events(), Lines{});
-    answerMicrophonePrompt(granted);
+    answerMicrophonePrompt();
     advance(100);
     if (granted) {
       EXPECT_EQ(events(), Lines{"recordingStarted sessionId=S captureMode=session"});
@@ -130,7 +130,6 @@ TEST_F(AppDelegateTest, askingForAccessSendsNothingUntilTheUserAnswers) {
     }
     command({.type = HelperCommandType::hide});
     advance(200);
-    platform::CaptureAuthorization::shared().reset();
   }
 }
 
@@ -156,7 +155,7 @@ TEST_F(AppDelegateTest, aRefusedOrFailedMicrophoneShowsTheErrorResultAndSaysWhet
                               c.canRequest});
     EXPECT_EQ(overlay(), "error shown");
     EXPECT_EQ(app->overlayState().messageText(), "Microphone access denied");
-    platform::CaptureAuthorization::shared().reset();
+    setMicrophoneAccess(AuthorizationStatus::authorized);
   }
 }
 
