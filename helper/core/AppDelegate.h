@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,12 +118,14 @@ class AppDelegate final : public platform::ApplicationDelegate,
   void bindMusicControls();
   void unbindMusicControls();
 
-  // Every capture start goes through here and every stop too: a stop invalidates a start whose
-  // callback has not arrived yet, so a capture stopped before it started leaves nothing behind.
+  // Every capture start goes through here and every stop too. A start asked for while no
+  // capture runs is a request; a stop invalidates the request whose outcome has not arrived
+  // yet, so a capture stopped before it started leaves no microphone, event or reveal behind.
   void startAudioCapture();
   void stopAudioCapture(bool emitEvent);
-  // Takes the outcome of the pending start; false when that start was invalidated.
+  // Match a start or refusal callback with its request; false when that request was stopped.
   bool takePendingCaptureStart();
+  bool takePendingCaptureRefusal();
 
   void send(OutgoingEvent event);
   OutgoingEvent audioEvent(HelperEventType type) const;
@@ -144,7 +147,12 @@ class AppDelegate final : public platform::ApplicationDelegate,
   std::vector<platform::ObserverToken> musicControlObservers_;
   std::optional<AudioCaptureMode> activeAudioCaptureMode_;
   bool hasShownHello_ = false;
-  bool captureStartPending_ = false;
+  // The request whose outcome is awaited (0: none) and the last one made.
+  std::uint64_t pendingCaptureRequest_ = 0;
+  std::uint64_t lastCaptureRequest_ = 0;
+  // Requests whose engine started at once, oldest first: their start callbacks are on the way
+  // in this order, also after a stop, so each callback can tell which request it answers.
+  std::deque<std::uint64_t> startedCaptureRequests_;
   int parentPidAtLaunch_ = 0;
   platform::WeakFactory<AppDelegate> weakFactory_{this};
 };

@@ -21,23 +21,40 @@ OutgoingEvent AppDelegate::audioEvent(HelperEventType type) const {
 }
 
 void AppDelegate::startAudioCapture() {
-  captureStartPending_ = true;
+  // A start while a capture runs changes nothing and is answered by nothing.
+  const bool wasActive = audioCapture().isActive();
+  if (!wasActive) pendingCaptureRequest_ = ++lastCaptureRequest_;
   audioCapture().start();
+  if (!wasActive && audioCapture().isActive())
+    startedCaptureRequests_.push_back(pendingCaptureRequest_);
 }
 
 void AppDelegate::stopAudioCapture(bool emitEvent) {
-  captureStartPending_ = false;
+  pendingCaptureRequest_ = 0;
   audioCapture().stop(emitEvent);
 }
 
 bool AppDelegate::takePendingCaptureStart() {
-  return std::exchange(captureStartPending_, false);
+  // A start that had to wait for access is not queued: it answers the pending request.
+  std::uint64_t request = pendingCaptureRequest_;
+  if (!startedCaptureRequests_.empty()) {
+    request = startedCaptureRequests_.front();
+    startedCaptureRequests_.pop_front();
+  }
+  if (request == 0 || request != pendingCaptureRequest_) return false;
+  pendingCaptureRequest_ = 0;
+  return true;
+}
+
+bool AppDelegate::takePendingCaptureRefusal() {
+  return std::exchange(pendingCaptureRequest_, 0) != 0;
 }
 
 void AppDelegate::audioCaptureDidStart() {
   if (!takePendingCaptureStart()) {
-    // Stopped before it started: make sure the microphone is off and tell nobody.
-    audioCapture().stop(false);
+    // Stopped before it started: tell nobody. An engine that runs for no request is switched
+    // off; one that a newer request started runs on, and that request's own callback follows.
+    if (pendingCaptureRequest_ == 0 && audioCapture().isActive()) audioCapture().stop(false);
     return;
   }
   cancelRevealTask();
@@ -60,7 +77,8 @@ void AppDelegate::audioCaptureDidStop() {
   cancelRevealTask();
   if (isComposerCapture()) overlayState_->finishAskOrbyVoiceCapture();
   send(audioEvent(HelperEventType::recordingStopped));
-  activeAudioCaptureMode_.reset();
+  // A stop that is reported after a newer start was asked for leaves that start its mode.
+  if (pendingCaptureRequest_ == 0) activeAudioCaptureMode_.reset();
 }
 
 void AppDelegate::audioCaptureDidReceiveChunk(const std::string& chunk, double level) {
@@ -78,7 +96,7 @@ void AppDelegate::audioCaptureDidReceiveChunk(const std::string& chunk, double l
 }
 
 void AppDelegate::audioCapturePermissionDenied(bool canRequest) {
-  if (!takePendingCaptureStart()) return;
+  if (!takePendingCaptureRefusal()) return;  // stopped before the refusal came
   cancelRevealTask();
   cancelHideTask();
   panel().present();
