@@ -17,8 +17,9 @@ TaskState* TaskState::current() {
   return currentTask;
 }
 
-void TaskState::start() {
-  RunLoop::main().post([self = shared_from_this()] { self->resume(self->runner_); });
+void TaskState::start(std::shared_ptr<TaskState> state) {
+  auto& loop = RunLoop::main();
+  loop.post([state = std::move(state)] { state->resume(state->runner_); });
 }
 
 void TaskState::resume(std::coroutine_handle<> at) {

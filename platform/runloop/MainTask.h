@@ -115,7 +115,7 @@ class TaskState : public std::enable_shared_from_this<TaskState> {
   TaskState(const TaskState&) = delete;
   TaskState& operator=(const TaskState&) = delete;
 
-  void start();
+  static void start(std::shared_ptr<TaskState> state);
   void cancel();
   bool isCancelled() const { return cancelled_; }
   bool isFinished() const { return !runner_ || runner_.done(); }
@@ -139,8 +139,11 @@ template <class F>
 TaskHandle spawnMainTask(F body) {
   auto runner = detail::runBody(std::move(body));
   auto state = std::make_shared<detail::TaskState>(runner.handle);
-  state->start();
-  return TaskHandle(state);
+  TaskHandle handle(state);
+  // The main queue takes the only reference, so a task spawned from another thread is always
+  // let go (with everything its body captured) on the main thread.
+  detail::TaskState::start(std::move(state));
+  return handle;
 }
 
 // Awaitable inside a task: true once `d` has passed, false at once when the task is cancelled.
