@@ -70,7 +70,7 @@ class OverlayState : public platform::ObservableObject {
   platform::Published<double> nowPlayingElapsed{*this, 0};
   platform::Published<double> nowPlayingRate{*this, 0};
   platform::Published<bool> nowPlayingIsPlaying{*this, false};
-  platform::Published<platform::Date> nowPlayingTimestamp{*this, distantPast()};
+  platform::Published<platform::Date> nowPlayingTimestamp{*this, platform::Date::distantPast()};
   platform::Published<bool> hasNowPlaying{*this, false};
 
   platform::Published<bool> showHelloAnimation{*this, false};
@@ -153,8 +153,6 @@ class OverlayState : public platform::ObservableObject {
  private:
   static std::vector<double> restingLevelHistory() { return std::vector<double>(7, 0.14); }
   static std::vector<double> restingVoiceLevels() { return std::vector<double>(5, 0.12); }
-  // The platform's distant past, 1 January of year 1.
-  static constexpr platform::Date distantPast() { return platform::Date{-63'114'076'800.0}; }
   // A microphone level bounded to 0.08...1; a NaN becomes 1.
   static double boundedLevel(double level);
   // One store: the oldest value out, `level` in.

@@ -57,7 +57,7 @@ void NowPlayingService::stop() {
   state_.nowPlayingElapsed = 0;
   state_.nowPlayingRate = 0;
   state_.nowPlayingIsPlaying = false;
-  state_.nowPlayingTimestamp = nowplaying::kDistantPast;
+  state_.nowPlayingTimestamp = platform::Date::distantPast();
   state_.hasNowPlaying = false;
 }
 

@@ -9,9 +9,6 @@
 
 namespace brimlet::nowplaying {
 
-// The platform's distant past: 0001-01-01 00:00:00 UTC.
-inline constexpr platform::Date kDistantPast{-63'114'076'800.0};
-
 // One reading of the now-playing media, from either backend. `timestamp` is when `elapsed` was
 // true. A plain value: any thread.
 struct NowPlayingSnapshot {
@@ -24,7 +21,7 @@ struct NowPlayingSnapshot {
   bool isPlaying = false;
   std::optional<platform::mediaremote::ByteBuffer> artworkData;  // an encoded image
   std::string bundleIdentifier;                                  // the playing application's
-  platform::Date timestamp = kDistantPast;
+  platform::Date timestamp = platform::Date::distantPast();
 
   // Something to show: a title, an artist, an album or artwork.
   bool hasContent() const {

@@ -17,6 +17,8 @@ struct Date {
   static constexpr Date fromUnix(WallSeconds s) { return Date{s - kUnixOffset}; }
   constexpr WallSeconds unixSeconds() const { return sinceReferenceDate + kUnixOffset; }
   constexpr Date adding(double seconds) const { return Date{sinceReferenceDate + seconds}; }
+  // The platform's distant past: 0001-01-01 00:00:00 UTC.
+  static constexpr Date distantPast() { return Date{-63'114'076'800.0}; }
 
   // The main loop's wall clock, so a virtual clock moves it in tests. Any thread.
   static Date now();
