@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/testing/TempDesktop.h"
 #include "pasteboard/Pasteboard.h"
 #include "pasteboard/PasteboardStore.h"
-#include "desktop/testing/TempDesktop.h"
 
 namespace platform {
 namespace {

@@ -114,10 +114,10 @@ TEST(Url, pathExtensionIsTheLastComponentsTextAfterItsLastDot) {
     const char* url;
     const char* extension;
   };
-  for (const auto& c : {Case{"file:///tmp/My%20Photos/ete%20%231.png", "png"},
-                        Case{"https://example.com/a.b/cat.tar.gz?x=1", "gz"},
-                        Case{"file:///tmp/folder.d/", "d"}, Case{"file:///tmp/README", ""},
-                        Case{"mailto:someone@example.com", ""}})
+  for (const auto& c :
+       {Case{"file:///tmp/My%20Photos/ete%20%231.png", "png"},
+        Case{"https://example.com/a.b/cat.tar.gz?x=1", "gz"}, Case{"file:///tmp/folder.d/", "d"},
+        Case{"file:///tmp/README", ""}, Case{"mailto:someone@example.com", ""}})
     EXPECT_EQ(Url::withString(c.url)->pathExtension(), c.extension) << c.url;
 }
 
