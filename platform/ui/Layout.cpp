@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "ui/Symbols.h"
 
@@ -40,8 +39,23 @@ ProposedSize along(std::optional<double> main, std::optional<double> cross, bool
   return horizontal ? ProposedSize{main, cross} : ProposedSize{cross, main};
 }
 
-// The sizes of a horizontal or vertical stack's children for a proposal: the least flexible
-// child is offered its share of the remaining length first, as on the platform.
+// True for a spacer, seen through modifiers that take their content's size.
+bool isSpacer(const Element& e) {
+  const Element* at = &e;
+  while (at->kind != NodeKind::spacer) {
+    const bool sizedAsContent = at->kind > NodeKind::aspectRatio ||
+                                at->kind == NodeKind::component ||
+                                at->kind == NodeKind::conditional;
+    if (!sizedAsContent || !at->content()) return false;
+    at = at->content();
+  }
+  return true;
+}
+
+// The sizes of a horizontal or vertical stack's children for a proposal, as on the platform:
+// spacers yield to every other child, keeping only their minimum lengths until the others are
+// sized; within each group the least flexible child (the smallest range between its size for
+// a zero and for an infinite offer) is offered first, an even share of the length still left.
 std::vector<Size> distribute(const std::vector<Element*>& kids, const StackNode& stack,
                              ProposedSize p, LayoutContext& ctx) {
   const bool h = stack.axis == StackNode::Axis::horizontal;
@@ -56,23 +70,33 @@ std::vector<Size> distribute(const std::vector<Element*>& kids, const StackNode&
   }
   const double spacing = stack.spacing.value_or(kStandardSpacing);
   double remaining = *main - spacing * static_cast<double>(kids.size() - 1);
-  std::vector<double> flexibility(kids.size());
+  std::vector<double> least(kids.size()), flexibility(kids.size());
+  std::vector<bool> spacer(kids.size());
+  double spacersMinimum = 0;
   for (std::size_t i = 0; i < kids.size(); ++i) {
-    const double least = mainOf(sizeThatFits(*kids[i], along(0.0, cross, h), ctx), h);
+    least[i] = mainOf(sizeThatFits(*kids[i], along(0.0, cross, h), ctx), h);
     const double most = mainOf(sizeThatFits(*kids[i], along(infinity, cross, h), ctx), h);
-    flexibility[i] = most - least;
+    flexibility[i] = most - least[i];
+    spacer[i] = isSpacer(*kids[i]);
+    if (spacer[i]) spacersMinimum += least[i];
   }
-  std::vector<std::size_t> order(kids.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return flexibility[a] < flexibility[b]; });
-  std::size_t left = kids.size();
-  for (std::size_t i : order) {
-    const double offer = std::max(0.0, remaining / static_cast<double>(left));
-    sizes[i] = sizeThatFits(*kids[i], along(offer, cross, h), ctx);
-    remaining -= mainOf(sizes[i], h);
-    --left;
-  }
+  auto share = [&](bool spacers, double length) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      if (spacer[i] == spacers) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return flexibility[a] < flexibility[b]; });
+    std::size_t left = order.size();
+    for (std::size_t i : order) {
+      const double offer = std::max(0.0, length / static_cast<double>(left));
+      sizes[i] = sizeThatFits(*kids[i], along(offer, cross, h), ctx);
+      length -= mainOf(sizes[i], h);
+      --left;
+    }
+    return length;
+  };
+  const double leftForSpacers = share(false, remaining - spacersMinimum) + spacersMinimum;
+  share(true, leftForSpacers);
   return sizes;
 }
 

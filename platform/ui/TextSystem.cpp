@@ -136,6 +136,15 @@ TextSystem::~TextSystem() = default;
 PangoLayout* TextSystem::layout(const std::string& text, const Font& font,
                                 std::optional<double> width, int lineLimit) {
   if (width && !std::isfinite(*width)) width.reset();
+  // A text offered at least its ideal width is laid out as it would be with no limit, so that
+  // rounding the width to Pango's units can never wrap or cut a text that has room.
+  if (width) {
+    PangoRectangle logical;
+    PangoLayout* natural = layout(text, font, std::nullopt, lineLimit);
+    pango_layout_get_extents(natural, nullptr, &logical);
+    const bool withinLimit = lineLimit <= 0 || pango_layout_get_line_count(natural) <= lineLimit;
+    if (withinLimit && logical.width <= std::ceil(*width * PANGO_SCALE)) return natural;
+  }
   ValueKey key = stringKey(text);
   key = combineKeys(key, valueKey(font.size));
   key = combineKeys(key, static_cast<ValueKey>(font.weight) * 7 +

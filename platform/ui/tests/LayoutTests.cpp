@@ -155,6 +155,168 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"a", Rect(5, 7, 20, 20)}, {"b", Rect(20, 0, 20, 20)}}}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
 
+// A text beside spacers and other children: the text gets what it needs when there is room
+// and is cut only when there is not.
+struct TextRoomCase {
+  const char* title;
+  std::function<View()> build;
+  Size bounds;
+  struct Expectation {
+    std::string name;
+    std::string text;
+    Font font;
+    int lineLimit = 0;
+    std::optional<double> cutTo;  // none: drawn whole on one line
+  };
+  std::vector<Expectation> texts;
+  std::vector<std::pair<std::string, double>> widths = {};  // other views' widths
+};
+
+TextRoomCase::Expectation whole(std::string name, std::string text, Font font, int lineLimit = 1) {
+  return {std::move(name), std::move(text), font, lineLimit, std::nullopt};
+}
+TextRoomCase::Expectation cut(std::string name, std::string text, Font font, double width) {
+  return {std::move(name), std::move(text), font, 1, width};
+}
+
+const Font kChipTitle = Font::system(9.5, FontWeight::semibold, FontDesign::rounded);
+const Font kRowText = Font::system(11, FontWeight::medium, FontDesign::rounded);
+const std::string kLong =
+    "A result message that is long enough to need most of a wide row but fits it";
+
+double naturalWidth(const std::string& text, const Font& font) {
+  return TextSystem::shared().measure(text, font, std::nullopt, 1).size.width;
+}
+
+// A task chip as the expanded panel draws it: 104 points wide with 4 + 6 points of padding, a
+// status indicator, the title, a spacer and, while running, a badge.
+View chip(const std::string& title, bool running) {
+  View badge = running ? Text("LIVE")
+                             .font(Font::system(6.5, FontWeight::bold, FontDesign::rounded))
+                             .named("badge")
+                             .padding(Edges::horizontal(), 4)
+                             .padding(Edges::vertical(), 1.5)
+                             .named("badgeBox")
+                       : EmptyView();
+  const double indicator = running ? 13 : 11;
+  return HStack(VerticalAlignment::center, 4.0,
+                {Circle().fill(kInk).frame(indicator, indicator).named("indicator"),
+                 Text(title).font(kChipTitle).lineLimit(1).named("title"), Spacer(1).named("gap"),
+                 badge})
+      .padding(Edge::leading, 4)
+      .padding(Edge::trailing, 6)
+      .padding(Edges::vertical(), running ? 3 : 2.5)
+      .frame({.width = 104, .alignment = Alignment::leading});
+}
+
+void PrintTo(const TextRoomCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class TextBesideSpacers : public ::testing::TestWithParam<TextRoomCase> {};
+
+TEST_P(TextBesideSpacers, getTheirIdealWidthWhenThereIsRoomAndAreCutOnlyWhenThereIsNot) {
+  VirtualMainLoop main;
+  const auto& c = GetParam();
+  HostingView host(c.build(), c.bounds);
+  auto& text = TextSystem::shared();
+  for (const auto& t : c.texts) {
+    const Rect got = frameOf(host, t.name);
+    const auto whole = text.measure(t.text, t.font, std::nullopt, 1);
+    const auto drawn = text.measure(t.text, t.font, got.size.width, t.lineLimit);
+    if (t.cutTo) {
+      EXPECT_NEAR(got.size.width, *t.cutTo, 1e-6) << c.title << ": " << t.name;
+      EXPECT_TRUE(drawn.truncated) << c.title << ": " << t.name;
+    } else {
+      EXPECT_NEAR(got.size.width, whole.size.width, 1e-9) << c.title << ": " << t.name;
+      EXPECT_FALSE(drawn.truncated) << c.title << ": " << t.name;
+    }
+    EXPECT_EQ(drawn.lines, 1) << c.title << ": " << t.name;
+    EXPECT_NEAR(got.size.height, whole.size.height, 1e-9) << c.title << ": " << t.name;
+  }
+  for (const auto& [name, width] : c.widths)
+    EXPECT_NEAR(frameOf(host, name).size.width, width, 1e-6) << c.title << ": " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextBesideSpacers,
+    ::testing::Values(
+        TextRoomCase{"a long text beside a spacer in a 400-point stack draws on one line",
+                     [] {
+                       return HStack(
+                                  {Text(kLong).font(kRowText).named("text"), Spacer().named("gap")})
+                           .frame(400, 40);
+                     },
+                     {400, 40},
+                     {whole("text", kLong, kRowText, 0)},
+                     {{"gap", 400 - 8 - naturalWidth(kLong, kRowText)}}},
+        TextRoomCase{"a finished 104-point chip shows a short title whole",
+                     [] { return chip("Done", false); },
+                     {104, 23},
+                     {whole("title", "Done", kChipTitle)},
+                     {{"gap", 94 - 11 - 8 - naturalWidth("Done", kChipTitle)}}},
+        TextRoomCase{"a finished 104-point chip shows a two-word title whole",
+                     [] { return chip("Deploy app", false); },
+                     {104, 23},
+                     {whole("title", "Deploy app", kChipTitle)}},
+        TextRoomCase{"a running chip with its badge still shows a short title whole",
+                     [] { return chip("Done", true); },
+                     {104, 23},
+                     {whole("title", "Done", kChipTitle)}},
+        TextRoomCase{
+            "a title too long for its chip is cut to what the others leave, with an ellipsis",
+            [] { return chip("Deploy the whole application to staging", false); },
+            {104, 23},
+            {cut("title", "Deploy the whole application to staging", kChipTitle, 94 - 11 - 8 - 1)},
+            {{"gap", 1}}},
+        TextRoomCase{"a wide processing row draws its title whole before the spacer and the dots",
+                     [] {
+                       return HStack(VerticalAlignment::center, 0.0,
+                                     {Circle().fill(kInk).frame(24, 18).padding(Edge::trailing, 10),
+                                      Text("Thinking…").font(kRowText).lineLimit(1).named("title"),
+                                      Spacer(4).named("gap"), box(22, 6, "dots")})
+                           .frame({.maxWidth = infinity, .alignment = Alignment::leading});
+                     },
+                     {300, 30},
+                     {whole("title", "Thinking…", kRowText)},
+                     {{"gap", 300 - 34 - 22 - naturalWidth("Thinking…", kRowText)}}},
+        TextRoomCase{
+            "a short text keeps its width and a long one takes the rest when both cannot fit",
+            [] {
+              return HStack(0.0, {Text("Short").font(kRowText).lineLimit(1).named("short"),
+                                  Text(kLong).font(kRowText).lineLimit(1).named("long"),
+                                  Spacer(0).named("gap")})
+                  .frame(200, 20);
+            },
+            {200, 20},
+            {whole("short", "Short", kRowText),
+             cut("long", kLong, kRowText, 200 - naturalWidth("Short", kRowText))},
+            {{"gap", 0}}},
+        TextRoomCase{"two long texts that cannot fit share evenly what the spacer's minimum leaves",
+                     [] {
+                       return HStack(0.0, {Text(kLong).font(kRowText).lineLimit(1).named("first"),
+                                           Spacer(10).named("gap"),
+                                           Text(kLong).font(kRowText).lineLimit(1).named("second")})
+                           .frame(210, 20);
+                     },
+                     {210, 20},
+                     {cut("first", kLong, kRowText, 100), cut("second", kLong, kRowText, 100)},
+                     {{"gap", 10}}}),
+    [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST(Layout, aWrappingTextThatLacksRoomBesideASpacerWrapsAtAllTheRoomLeft) {
+  VirtualMainLoop main;
+  HostingView host(
+      HStack({Text(kLong).font(kRowText).named("text"), Spacer().named("gap")}).frame(200, 80),
+      {200, 80});
+  // 200 less the standard spacing and the spacer's minimum length.
+  const auto wrapped = TextSystem::shared().measure(kLong, kRowText, 184.0, 0);
+  const Rect text = frameOf(host, "text");
+  EXPECT_EQ(text.size, wrapped.size);
+  EXPECT_GT(wrapped.lines, 1);
+  EXPECT_EQ(frameOf(host, "gap").size.width, 200 - 8 - text.size.width);
+}
+
 TEST(Layout, oneLineTextTruncatesToTheOfferedWidth) {
   VirtualMainLoop main;
   const std::string title = "A title far too long for the narrow chip it sits in";
