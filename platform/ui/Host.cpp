@@ -68,6 +68,7 @@ void Host::update() {
   ResolveContext ctx;
   ctx.states = &states;
   ctx.liveComponents = &live;
+  ctx.listsWithDuplicateIds = &listsWithDuplicateIds;
   ctx.sink = weak_from_this();
   ctx.pressedButtons = &pressedButtons;
   ctx.previousAnimationKeys = &animationKeys;

@@ -62,6 +62,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::unordered_map<ElementId, std::vector<std::shared_ptr<StateBoxBase>>> states;
   std::unordered_map<ElementId, ValueKey> animationKeys;
   std::unordered_map<ElementId, ValueKey> changeKeys;
+  std::unordered_set<ElementId> listsWithDuplicateIds;
   std::unordered_set<ElementId> pressedButtons;
   std::unordered_set<ElementId> hovered;
   std::unordered_map<ElementId, double> scrollOffsets;

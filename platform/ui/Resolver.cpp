@@ -82,6 +82,12 @@ const Environment* Resolver::withStackAxis(const Environment* base,
   return tree_.environment(std::move(env));
 }
 
+void Resolver::reportDuplicateIds(ElementId list) {
+  // Lists are evaluated again and again (several times a second while something animates).
+  if (ctx_.listsWithDuplicateIds && !ctx_.listsWithDuplicateIds->insert(list).second) return;
+  std::fprintf(stderr, "[ui] ForEach: duplicate id; told apart by position\n");
+}
+
 void Resolver::addFlattened(const View& view, ElementId segment, Element& parent,
                             const Scope& scope, std::unordered_set<ElementId>& seen) {
   if (view.node().kind == NodeKind::group) {
@@ -89,7 +95,7 @@ void Resolver::addFlattened(const View& view, ElementId segment, Element& parent
     for (const auto& [key, item] : group.items) {
       ElementId itemSegment = combineKeys(segment, key);
       for (ValueKey n = 1; !seen.insert(itemSegment).second; ++n) {
-        if (n == 1) std::fprintf(stderr, "[ui] ForEach: duplicate id; told apart by position\n");
+        if (n == 1) reportDuplicateIds(combineKeys(parent.id, segment));
         itemSegment = combineKeys(combineKeys(segment, key), n);
       }
       addFlattened(item, itemSegment, parent, scope, seen);

@@ -15,6 +15,8 @@ struct ResolveContext {
   // View-local state slots per component identity; components seen are recorded in `live`.
   std::unordered_map<ElementId, std::vector<std::shared_ptr<StateBoxBase>>>* states = nullptr;
   std::unordered_set<ElementId>* liveComponents = nullptr;
+  // Keyed lists whose duplicate ids were already reported: each is reported once.
+  std::unordered_set<ElementId>* listsWithDuplicateIds = nullptr;
   std::weak_ptr<UpdateSink> sink;
   const std::unordered_set<ElementId>* pressedButtons = nullptr;
   // Values of `.animation(_, value)` at the previous evaluation, and now.
@@ -47,6 +49,7 @@ class Resolver {
   void resolveChildren(const std::vector<View>& views, Element& parent, const Scope& scope);
   void addFlattened(const View& view, ElementId segment, Element& parent, const Scope& scope,
                     std::unordered_set<ElementId>& seen);
+  void reportDuplicateIds(ElementId list);
   const Environment* derive(const Environment* base, const EnvironmentNode& node);
   const Environment* withStackAxis(const Environment* base, std::optional<StackNode::Axis> axis);
 

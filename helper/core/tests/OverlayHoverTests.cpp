@@ -147,12 +147,14 @@ TEST_F(OverlayHover, collapsingKeepsARecordingPromptAndItsDraft) {
   EXPECT_EQ(state_->askOrbyDraft(), "play some");
 }
 
-TEST_F(OverlayHover, aPendingTimerOutlivingTheModelDoesNothing) {
+TEST_F(OverlayHover, aPendingTimerOutlivingTheModelFiresIntoNothing) {
   state_->activate();
   state_->handleHover(true);
   state_.reset();
-  after(1000);  // must not touch the destroyed model
-  SUCCEED();
+  // The loop keeps the timer; its step finds the model gone (and must not touch it).
+  EXPECT_EQ(main_.loop().validTimerCount(), 1u);
+  after(1000);
+  EXPECT_EQ(main_.loop().validTimerCount(), 0u);
 }
 
 }  // namespace

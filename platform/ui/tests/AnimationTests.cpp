@@ -21,12 +21,44 @@ TEST(AnimationCurve, criticallyDampedSpringFollowsTheUnitMassSolution) {
   EXPECT_DOUBLE_EQ(spring.damping(), 4 * std::numbers::pi / 0.5);
 }
 
-TEST(AnimationCurve, underdampedSpringOvershootsThenSettlesExactly) {
+// Reference points of the unit-mass spring's step response from 0 to 1, written out from its
+// closed form x(t) = 1 − e^(−ζω₀t)(cos ω_d t + ζω₀/ω_d · sin ω_d t) (and the two-exponential
+// form when overdamped), with ω₀ = 2π/response and ω_d = ω₀·sqrt(1 − ζ²).
+TEST(AnimationCurve, springsFollowTheClosedFormStepResponse) {
+  struct Case {
+    Animation spring;
+    double t;
+    double expected;
+  };
+  const Case cases[] = {
+      {Animation::spring(0.4, 0.5), 0.05, 0.229847307},
+      {Animation::spring(0.4, 0.5), 0.1, 0.647327551},
+      {Animation::spring(0.4, 0.5), 0.2, 1.140699674},
+      {Animation::spring(0.4, 0.5), 0.3, 1.100115012},
+      {Animation::spring(0.4, 0.5), 0.4, 0.989822129},
+      {Animation::spring(0.4, 0.5), 0.6, 0.997782047},
+      {Animation::spring(0.4, 1.5), 0.1, 0.360230307},
+      {Animation::spring(0.4, 1.5), 0.3, 0.806460102},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(sampleAnimation(c.spring, c.t, 0, 1).value, c.expected, 1e-8)
+        << c.spring.dampingFraction << " at " << c.t;
+  }
+}
+
+TEST(AnimationCurve, aHalfDampedSpringPeaksAtItsOvershootThenSettlesExactly) {
   const Animation spring = Animation::spring(0.4, 0.5);
-  double peak = 0;
-  for (double t = 0; t < 0.6; t += 0.005)
-    peak = std::max(peak, sampleAnimation(spring, t, 0, 1).value);
-  EXPECT_GT(peak, 1.1);
+  // The first peak: 1 + e^(−πζ/sqrt(1 − ζ²)) at half a damped period, response/(2·sqrt(0.75)).
+  const double peakTime = 0.4 / (2 * std::sqrt(1 - 0.25));
+  const auto peak = sampleAnimation(spring, peakTime, 0, 1);
+  EXPECT_NEAR(peak.value, 1.163034, 1e-6);
+  EXPECT_NEAR(peak.velocity, 0, 1e-9);
+  EXPECT_LT(sampleAnimation(spring, peakTime - 0.01, 0, 1).value, peak.value);
+  EXPECT_LT(sampleAnimation(spring, peakTime + 0.01, 0, 1).value, peak.value);
+  // The same curve scaled onto another range, and started moving.
+  EXPECT_NEAR(sampleAnimation(spring, peakTime, 10, 20).value, 21.63034, 1e-5);
+  EXPECT_GT(sampleAnimation(spring, 0.01, 0, 1, 5).value,
+            sampleAnimation(spring, 0.01, 0, 1).value + 0.03);
   const auto settled = sampleAnimation(spring, settlingTime(spring), 0, 1);
   EXPECT_TRUE(settled.finished);
   EXPECT_EQ(settled.value, 1);

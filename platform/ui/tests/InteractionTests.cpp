@@ -262,6 +262,31 @@ TEST(Identity, keyedViewStateFollowsItsItemAndDuplicatesDoNotCrash) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"b:1", "b:0", "a:0"}));
 }
 
+TEST(Identity, duplicateIdsAreToldApartByPositionAndReportedOncePerList) {
+  VirtualMainLoop main;
+  std::vector<std::string> ids{"x", "x", "x"};
+  std::vector<std::string> others{"y", "y"};
+  struct TwoLists {
+    const std::vector<std::string>& first;
+    const std::vector<std::string>& second;
+    View body() const { return VStack(0.0, {Chips{first}, Chips{second}}); }
+  };
+  testing::internal::CaptureStderr();
+  HostingView host(TwoLists{ids, others}, {100, 100});
+  host.click(host.findAll("chip")[2].frame.center());
+  main.loop().runUntilIdle();
+  for (int i = 0; i < 5; ++i) {
+    host.setRootView(TwoLists{ids, others});
+    host.updateNow();
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  std::vector<std::string> texts;
+  for (const auto& chip : host.findAll("chip")) texts.push_back(*chip.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"x:0", "x:0", "x:1", "y:0", "y:0"}));
+  const std::string line = "[ui] ForEach: duplicate id; told apart by position\n";
+  EXPECT_EQ(log, line + line);
+}
+
 struct Lifecycle {
   bool shown;
   int value;
