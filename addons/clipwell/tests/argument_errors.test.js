@@ -53,6 +53,23 @@ test('the first element that is not a string is refused and nothing is written',
   );
 });
 
+test('a huge sparse list is refused at its first hole without reserving its length', () => {
+  for (const length of [2 ** 31, 2 ** 32 - 1]) {
+    assertRejectedWithoutTouchingThePasteboard(
+      () => writeFiles('copy', new Array(length)),
+      'StringExpected',
+      'Expected a string, got undefined',
+    );
+  }
+  const mostlyHoles = new Array(2 ** 31);
+  mostlyHoles[0] = '/tmp/a';
+  assertRejectedWithoutTouchingThePasteboard(
+    () => writeFiles('copy', mostlyHoles),
+    'StringExpected',
+    'Expected a string, got undefined',
+  );
+});
+
 test('an exception thrown while reading an element reaches the caller unchanged', () => {
   freshDesktop();
   writeFiles('cut', ['/tmp/kept']);

@@ -1,5 +1,6 @@
 #include "napi/values.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "napi/failure.h"
@@ -86,8 +87,11 @@ std::vector<std::string> toOwnedStringList(napi_env env, napi_value value) {
   if (!isArray) throw Failure{napi_invalid_arg, "Given napi value is not an array"};
   std::uint32_t length = 0;
   check(api.napi_get_array_length(env, value, &length), "Failed to get Array length");
+  // The length is the caller's word, not the number of elements there are: a sparse array of
+  // 2^31 holes must fail at its first element, not reserve gigabytes up front.
+  constexpr std::uint32_t kReservedUpFront = 4096;
   std::vector<std::string> strings;
-  strings.reserve(length);
+  strings.reserve(std::min(length, kReservedUpFront));
   for (std::uint32_t i = 0; i < length; ++i) {
     napi_value element = nullptr;
     if (napi_status status = api.napi_get_element(env, value, i, &element); status != napi_ok)
