@@ -10,6 +10,14 @@
 
 namespace platform {
 
+namespace {
+
+// Descriptions nest a few levels. Anything much deeper is refused like any other malformed
+// file, so that readers that convert a description recursively cannot overflow the stack.
+constexpr int kMaxNestingDepth = 64;
+
+}  // namespace
+
 std::optional<nlohmann::json> readDescriptionFile(std::string_view name) {
   const auto path = desktopStateDir() / name;
   std::ifstream in(path);
@@ -20,7 +28,19 @@ std::optional<nlohmann::json> readDescriptionFile(std::string_view name) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  bool tooDeep = false;
+  const nlohmann::json::parser_callback_t limitDepth =
+      [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxNestingDepth) tooDeep = true;
+        return !tooDeep;  // build nothing once the limit is passed
+      };
+  auto parsed = nlohmann::json::parse(text.str(), limitDepth, /*allow_exceptions=*/false);
+  if (tooDeep) {
+    throw std::runtime_error(path.string() + ": nested deeper than " +
+                             std::to_string(kMaxNestingDepth) + " levels");
+  }
   if (parsed.is_discarded()) throw std::runtime_error(path.string() + ": not valid JSON");
   return parsed;
 }

@@ -1,8 +1,10 @@
 #include "windowserver/WindowServer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "desktop/testing/TemporaryDesktop.h"
 
@@ -65,6 +67,26 @@ TEST_F(WindowServerTest, refusesOptionsItDoesNotModelAndDescriptionsOfAnotherSha
     FAIL() << "no fault reported";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "windows.json: \"windows\" must be an array or null");
+  }
+}
+
+TEST_F(WindowServerTest, refusesAWindowListNestedTooDeeplyInsteadOfOverflowingTheStack) {
+  const auto nested = [](int depth) {
+    return R"({"windows": [{"kCGWindowNumber": 1, "deep": )" + std::string(depth, '[') +
+           std::string(depth, ']') + "}]}";
+  };
+  desktop_.write("windows.json", nested(61));  // 64 levels in all
+  EXPECT_EQ(numbersOf(copyWindowInfo(kListOptionAll, kNullWindowId)),
+            (std::vector<std::int64_t>{1}));
+  for (int depth : {62, 30000}) {
+    SCOPED_TRACE(depth);
+    desktop_.write("windows.json", nested(depth));
+    try {
+      copyWindowInfo(kListOptionAll, kNullWindowId);
+      ADD_FAILURE() << "no fault reported";
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(), ::testing::EndsWith("/windows.json: nested deeper than 64 levels"));
+    }
   }
 }
 
