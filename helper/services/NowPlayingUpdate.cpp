@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/Utf8.h"
+
 namespace brimlet::nowplaying {
 namespace {
 
@@ -46,11 +48,14 @@ std::string withoutTag(const char* what) {
 }  // namespace
 
 DecodedUpdate decodeNowPlayingUpdate(std::string_view line) {
+  // A stray byte in a title must not cost the whole update, and the parser's message quotes
+  // the bytes it read, possibly cutting a character in two: both are repaired as the
+  // platform's strings repair text.
   json root;
   try {
-    root = json::parse(line);
+    root = json::parse(platform::replacingInvalidUtf8(line));
   } catch (const json::exception& e) {
-    return {std::nullopt, withoutTag(e.what())};
+    return {std::nullopt, platform::replacingInvalidUtf8(withoutTag(e.what()))};
   }
   if (!root.is_object()) return {std::nullopt, "the line is not a JSON object"};
   const auto payload = root.find("payload");

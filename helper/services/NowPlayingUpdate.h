@@ -33,7 +33,8 @@ struct DecodedUpdate {
 
 // Decodes one JSON object that holds a "payload" object. A payload key that is missing or null
 // leaves its member empty; a key present with another JSON type, like unknown JSON, fails the
-// whole line. Other keys are ignored. Any thread.
+// whole line. Other keys are ignored. Ill-formed UTF-8 reads as U+FFFD, and the error is
+// always valid UTF-8. Any thread.
 DecodedUpdate decodeNowPlayingUpdate(std::string_view line);
 
 }  // namespace brimlet::nowplaying

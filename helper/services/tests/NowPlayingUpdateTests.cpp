@@ -1,6 +1,9 @@
 #include "services/NowPlayingUpdate.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "text/Utf8.h"
 
 namespace brimlet::nowplaying {
 namespace {
@@ -38,6 +41,25 @@ TEST(NowPlayingUpdate, missingAndNullMembersStayEmpty) {
   }
 }
 
+TEST(NowPlayingUpdate, repairsIllFormedUtf8InsteadOfLosingTheUpdate) {
+  const auto decoded =
+      decodeNowPlayingUpdate("{\"payload\":{\"title\":\"Caf\xe9\",\"album\":\"\xf0\x9f\"}}");
+  ASSERT_TRUE(decoded.update) << decoded.error;
+  EXPECT_EQ(decoded.update->payload.title, "Caf\uFFFD");
+  EXPECT_EQ(decoded.update->payload.album, "\uFFFD");
+}
+
+TEST(NowPlayingUpdate, saysWhyALineFailsInValidUtf8) {
+  // The parser stops on the first byte of the replacement character and quotes just that byte.
+  for (const char* line : {"{\"payload\": \xc3}", "{\"payload\": \xe2\x82\xac}"}) {
+    SCOPED_TRACE(line);
+    const auto decoded = decodeNowPlayingUpdate(line);
+    EXPECT_EQ(decoded.update, std::nullopt);
+    EXPECT_THAT(decoded.error, testing::HasSubstr("invalid literal"));
+    EXPECT_TRUE(platform::isValidUtf8(decoded.error)) << decoded.error;
+  }
+}
+
 struct BadLine {
   const char* line;
   const char* error;
@@ -70,9 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{R"({"other":{}})", R"(no "payload")"},
         BadLine{R"({"payload":"x"})", R"("payload" is not an object)"},
         BadLine{R"([{"payload":{}}])", "the line is not a JSON object"},
-        BadLine{"{\"payload\":{\"title\":\"\xff\"}}",
-                "parse error at line 1, column 22: syntax error while parsing value - invalid "
-                "string: ill-formed UTF-8 byte; last read: '\"\xff'"},
         BadLine{R"({"payload":{}} trailing)",
                 "parse error at line 1, column 18: syntax error while parsing value - invalid "
                 "literal; last read: '\"payload\":{}} tra'; expected end of input"},
