@@ -167,10 +167,10 @@ struct AxisBounds {
   bool flexible() const { return min || max; }
 };
 
-AxisBounds widthBounds(const FrameSpec& s) {
+AxisBounds widthBounds(const FrameLimits& s) {
   return {s.width, s.minWidth, s.idealWidth, s.maxWidth};
 }
-AxisBounds heightBounds(const FrameSpec& s) {
+AxisBounds heightBounds(const FrameLimits& s) {
   return {s.height, s.minHeight, s.idealHeight, s.maxHeight};
 }
 
@@ -197,7 +197,7 @@ double frameLength(const AxisBounds& b, std::optional<double> p, double content)
   return std::max(*b.min, content);
 }
 
-ProposedSize frameContentProposal(const FrameSpec& s, ProposedSize p) {
+ProposedSize frameContentProposal(const FrameLimits& s, ProposedSize p) {
   return {proposalForContent(widthBounds(s), p.width),
           proposalForContent(heightBounds(s), p.height)};
 }

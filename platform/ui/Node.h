@@ -195,8 +195,8 @@ struct ButtonNode final : Node {
 };
 
 struct FrameNode final : ModifierNode {
-  FrameNode(View c, FrameSpec s) : ModifierNode(NodeKind::frame, std::move(c)), frameLimits(s) {}
-  FrameSpec frameLimits;
+  FrameNode(View c, FrameLimits s) : ModifierNode(NodeKind::frame, std::move(c)), frameLimits(s) {}
+  FrameLimits frameLimits;
 };
 
 struct FixedSizeNode final : ModifierNode {

@@ -83,7 +83,7 @@ View Shape::frame(double width, double height) const {
   return View(*this).frame(width, height);
 }
 
-View Shape::frame(const FrameSpec& frameLimits) const {
+View Shape::frame(const FrameLimits& frameLimits) const {
   return View(*this).frame(frameLimits);
 }
 

@@ -13,7 +13,7 @@
 namespace platform::ui {
 
 class View;
-struct FrameSpec;
+struct FrameLimits;
 
 // The numbers of a shape that animate: each is interpolated on its own between the old and
 // the new value (a pair of radii, a progress).
@@ -93,7 +93,7 @@ class Shape {
 
   // A shape is a view filled with the foreground style; these start a view chain from it.
   View frame(double width, double height) const;
-  View frame(const FrameSpec& frameLimits) const;
+  View frame(const FrameLimits& frameLimits) const;
   View padding(Edges edges, double amount) const;
 
  private:

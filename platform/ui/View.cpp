@@ -33,13 +33,13 @@ View View::component(const std::string& name, Body body) {
 }
 
 View View::frame(double width, double height, Alignment alignment) const {
-  FrameSpec frameLimits;
+  FrameLimits frameLimits;
   frameLimits.width = width;
   frameLimits.height = height;
   frameLimits.alignment = alignment;
   return frame(frameLimits);
 }
-View View::frame(const FrameSpec& frameLimits) const {
+View View::frame(const FrameLimits& frameLimits) const {
   return wrap(std::make_shared<FrameNode>(*this, frameLimits));
 }
 View View::fixedSize(bool horizontal, bool vertical) const {

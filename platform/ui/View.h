@@ -70,7 +70,7 @@ class View;
 // A frame: exact lengths, or minimum / ideal / maximum bounds per axis, and where the content
 // sits in it. An axis with an exact length ignores the bounds; an axis without either takes
 // the content's size.
-struct FrameSpec {
+struct FrameLimits {
   std::optional<double> width = std::nullopt;
   std::optional<double> height = std::nullopt;
   std::optional<double> minWidth = std::nullopt;
@@ -144,7 +144,7 @@ class View {
 
   // Layout.
   View frame(double width, double height, Alignment alignment = Alignment::center) const;
-  View frame(const FrameSpec& frameLimits) const;
+  View frame(const FrameLimits& frameLimits) const;
   View fixedSize(bool horizontal = true, bool vertical = true) const;
   View padding(double all) const;
   View padding(Edges edges, double amount) const;

@@ -8,7 +8,7 @@ const { spotwin, freshDesktop, win, float, screen, rect } = require('./support')
 
 const dump = (x, y) => spotwin.debugHitTestWindowAtPoint(x, y);
 
-test('a single main screen converts as in the worked example', (t) => {
+test('a single main screen flips y about its height and keeps scale 1', (t) => {
   const desktop = freshDesktop(t);
   desktop.screens([screen([0, 0, 1440, 900], { number: 1, bounds: [0, 0, 1440, 900] })]);
   desktop.windows([win({ number: 7, pid: 3, bounds: [0, 0, 100, 50] })]);

@@ -17,14 +17,14 @@ OverlayScreenProfile plain(double width, double menubar, double notchHeight = 32
   return {width, 190, notchHeight, menubar, std::nullopt, false};
 }
 
-struct WorkedRow {
+struct ScreenSizes {
   const char* name;
   OverlayScreenProfile profile;
   double body, compact, aliveHeight, eyePod, overlap, extension, visual, layout, offsetX, expanded;
 };
 
-TEST(OverlayScreenProfile, derivesEverySizeOfTheWorkedProfiles) {
-  const WorkedRow rows[] = {
+TEST(OverlayScreenProfile, derivesEverySizeOfFiveKnownScreens) {
+  const ScreenSizes rows[] = {
       {"fallback", OverlayScreenProfile::fallback, 184, 196, 32, 40, 9, 31, 227, 258, -15.5, 208},
       {"1728 notched", notched(1728, 185, 32), 185, 197, 32, 41, 9, 32, 229, 261, -16, 209},
       {"1600 wide notch", notched(1600, 250, 40, 24), 220, 232, 38, 42, 9, 33, 265, 298, -16.5,

@@ -53,7 +53,7 @@ TEST_F(ProcessingDots, pulseBetweenTheirExtremesQuarterOfASecondApartOfEachOther
   }
 }
 
-TEST_F(ProcessingDots, reachTheStatedExtremes) {
+TEST_F(ProcessingDots, reachTheirLargestAndSmallestSizeAndOpacity) {
   main.loop().runUntilIdle();
   advanceTo(0.75);
   EXPECT_NEAR(dots()[0].drawingFrame->size.width, 2.7, 1e-9);
