@@ -17,7 +17,7 @@
 
 #include "bundle/Bundle.h"
 #include "core/OverlayState.h"
-#include "desktop/testing/TempDesktop.h"
+#include "desktop/testing/TemporaryDesktop.h"
 #include "mediaremote/ScriptedMediaRemote.h"
 #include "process/LineReader.h"
 #include "runloop/RunLoop.h"
@@ -94,8 +94,10 @@ struct Invocation {
 
 // A now-playing service in a bundle of the test's own, on a virtual clock, with standard
 // error captured and the adapter's invocations followed through a pipe.
-class NowPlayingFixture : public platform::TempDesktop {
+class NowPlayingFixture : public ::testing::Test {
  protected:
+  platform::fixtures::TemporaryDesktop desktop_;
+
   NowPlayingFixture() {
     std::string pattern = (fs::temp_directory_path() / "nowplaying-test-XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
@@ -118,10 +120,7 @@ class NowPlayingFixture : public platform::TempDesktop {
     fs::remove_all(root_);
   }
 
-  void SetUp() override {
-    TempDesktop::SetUp();
-    ASSERT_TRUE(installedScript_) << "the build did not install the script";
-  }
+  void SetUp() override { ASSERT_TRUE(installedScript_) << "the build did not install the script"; }
 
   fs::path script() const { return bundle_ / "Resources" / "mediaremote-adapter.pl"; }
   fs::path framework() const { return bundle_ / "Frameworks" / "MediaRemoteAdapter.framework"; }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <optional>
 
-#include "desktop/testing/TempDesktop.h"
+#include "desktop/testing/TemporaryDesktop.h"
 #include "pasteboard/Pasteboard.h"
 #include "runloop/RunLoop.h"
 #include "services/ShelfItem.h"
@@ -18,13 +18,15 @@ namespace fs = std::filesystem;
 using platform::Size;
 using platform::Url;
 
-class ShelfItemActions : public platform::TempDesktop {
+class ShelfItemActions : public ::testing::Test {
  protected:
+  platform::fixtures::TemporaryDesktop desktop_;
+
   ShelfItem file(const fs::path& path) {
     return ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(path.string())), "f");
   }
   fs::path png(const char* name, int width, int height) {
-    const auto path = folder_ / name;
+    const auto path = desktop_.dir() / name;
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
     gdk_pixbuf_fill(pixbuf, 0x336699ff);
     EXPECT_TRUE(gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr));
@@ -32,14 +34,14 @@ class ShelfItemActions : public platform::TempDesktop {
     return path;
   }
   fs::path a4Pdf(const char* name) {
-    const auto path = folder_ / name;
+    const auto path = desktop_.dir() / name;
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
     cairo_surface_show_page(surface);
     cairo_surface_destroy(surface);
     return path;
   }
   fs::path textFile(const char* name) {
-    const auto path = folder_ / name;
+    const auto path = desktop_.dir() / name;
     std::ofstream(path) << "not a picture\n";
     return path;
   }
@@ -76,7 +78,7 @@ TEST_F(ShelfItemActions, onlyImageAndPdfFilesThatDecodeGiveAThumbnail) {
   const ShelfItem items[] = {file(textFile("Makefile")),
                              file(textFile("fake.png")),
                              file(textFile("fake.pdf")),
-                             file(folder_ / "gone.png"),
+                             file(desktop_.dir() / "gone.png"),
                              link,
                              text};
   for (const auto& item : items) EXPECT_EQ(item.loadThumbnail({80, 80}), nullptr) << item.name();

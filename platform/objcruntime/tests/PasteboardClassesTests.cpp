@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/testing/TempDesktop.h"
+#include "desktop/testing/TemporaryDesktop.h"
 #include "objcruntime/Runtime.h"
 #include "pasteboard/Pasteboard.h"
 
@@ -14,17 +14,13 @@ SEL sel(const char* name) {
   return registerName(name);
 }
 
-class PasteboardClasses : public TempDesktop {
+class PasteboardClasses : public testing::Test {
  protected:
   void SetUp() override {
-    TempDesktop::SetUp();
     pool_ = msgSend<id>(getClass("NSAutoreleasePool"), sel("new"));
     pasteboard_ = msgSend<id>(getClass("NSPasteboard"), sel("generalPasteboard"));
   }
-  void TearDown() override {
-    msgSend<void>(pool_, sel("drain"));
-    TempDesktop::TearDown();
-  }
+  void TearDown() override { msgSend<void>(pool_, sel("drain")); }
 
   static id string(const std::string& text) {
     const id allocated = msgSend<id>(getClass("NSString"), sel("alloc"));
@@ -46,6 +42,7 @@ class PasteboardClasses : public TempDesktop {
     return text ? msgSend<const char*>(text, sel("UTF8String")) : "(nil)";
   }
 
+  fixtures::TemporaryDesktop desktop_;
   id pool_ = nullptr;
   id pasteboard_ = nullptr;
 };

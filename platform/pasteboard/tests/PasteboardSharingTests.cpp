@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/testing/TempDesktop.h"
+#include "desktop/testing/TemporaryDesktop.h"
 #include "pasteboard/Pasteboard.h"
 #include "pasteboard/PasteboardStore.h"
 
@@ -62,7 +62,10 @@ bool exited(pid_t pid, bool* clean) {
   return ::testing::AssertionSuccess();
 }
 
-using PasteboardSharing = TempDesktop;
+class PasteboardSharing : public testing::Test {
+ protected:
+  fixtures::TemporaryDesktop desktop_;
+};
 
 TEST_F(PasteboardSharing, writersInTwoProcessesNeitherLoseClearsNorMixTheirItems) {
   const pid_t writers[] = {startWriter(1), startWriter(2)};

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "desktop/testing/TempDesktop.h"
+#include "desktop/testing/TemporaryDesktop.h"
 
 namespace platform {
 namespace {
@@ -18,7 +18,10 @@ PasteboardItem text(std::string value) {
   return item({{std::string(kPasteboardTypeString), std::move(value)}});
 }
 
-using PasteboardTest = TempDesktop;
+class PasteboardTest : public testing::Test {
+ protected:
+  fixtures::TemporaryDesktop desktop_;
+};
 
 TEST_F(PasteboardTest, startsEmptyAndCountsEveryClear) {
   Pasteboard pasteboard("general");
@@ -94,8 +97,8 @@ TEST_F(PasteboardTest, listsEachTypeOfEveryItemOnceInItemOrder) {
 }
 
 TEST_F(PasteboardTest, refusesEveryWriteWhenTheStoreCannotBeWritten) {
-  std::ofstream(folder_ / "not-a-folder") << "x";
-  ::setenv("PLATFORM_DESKTOP_DIR", (folder_ / "not-a-folder" / "desktop").c_str(), 1);
+  std::ofstream(desktop_.dir() / "not-a-folder") << "x";
+  ::setenv("PLATFORM_DESKTOP_DIR", (desktop_.dir() / "not-a-folder" / "desktop").c_str(), 1);
   Pasteboard pasteboard("general");
   EXPECT_EQ(pasteboard.clearContents(), 0);
   EXPECT_FALSE(pasteboard.writeItems({text("lost")}));
@@ -105,7 +108,7 @@ TEST_F(PasteboardTest, refusesEveryWriteWhenTheStoreCannotBeWritten) {
 
 TEST_F(PasteboardTest, readsAStoreThatIsNotAPasteboardAsEmptyAndStartsItAfresh) {
   Pasteboard pasteboard("general");
-  std::ofstream(folder_ / "pasteboard-general.json") << "{\"changeCount\": 4, \"items\": [";
+  std::ofstream(desktop_.dir() / "pasteboard-general.json") << "{\"changeCount\": 4, \"items\": [";
   EXPECT_EQ(pasteboard.changeCount(), 0);
   EXPECT_TRUE(pasteboard.items().empty());
   EXPECT_EQ(pasteboard.clearContents(), 1);

@@ -5,18 +5,20 @@
 #include <fstream>
 #include <string>
 
-#include "desktop/testing/TempDesktop.h"
+#include "desktop/testing/TemporaryDesktop.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WorkspaceState : public TempDesktop {
+class WorkspaceState : public ::testing::Test {
  protected:
+  fixtures::TemporaryDesktop desktop_;
+
   void writeRaw(const char* name, const std::string& text) {
-    fs::create_directories(folder_ / "workspace");
-    std::ofstream(folder_ / "workspace" / name) << text;
+    fs::create_directories(desktop_.dir() / "workspace");
+    std::ofstream(desktop_.dir() / "workspace" / name) << text;
   }
 };
 

@@ -4,12 +4,15 @@
 
 #include <fstream>
 
-#include "desktop/testing/TempDesktop.h"
+#include "desktop/testing/TemporaryDesktop.h"
 
 namespace platform {
 namespace {
 
-using Workspace = TempDesktop;
+class Workspace : public ::testing::Test {
+ protected:
+  fixtures::TemporaryDesktop desktop_;
+};
 
 TEST_F(Workspace, openingRecordsEachRequestAndLaunchesNothing) {
   EXPECT_TRUE(openRequests().empty());
@@ -22,14 +25,14 @@ TEST_F(Workspace, openingRecordsEachRequestAndLaunchesNothing) {
 }
 
 TEST_F(Workspace, aFileGetsTheIconOfItsTypeFromTheDesktopTheme) {
-  const auto text = folder_ / "notes.txt";
+  const auto text = desktop_.dir() / "notes.txt";
   std::ofstream(text) << "hello\n";
   const auto icon = iconForFile(text);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->pixelWidth(), 64);
   EXPECT_EQ(icon->pixelHeight(), 64);
-  EXPECT_NE(iconForFile(folder_), nullptr);                  // a folder
-  EXPECT_NE(iconForFile(folder_ / "missing.png"), nullptr);  // named like an image
+  EXPECT_NE(iconForFile(desktop_.dir()), nullptr);                  // a folder
+  EXPECT_NE(iconForFile(desktop_.dir() / "missing.png"), nullptr);  // named like an image
 }
 
 }  // namespace
