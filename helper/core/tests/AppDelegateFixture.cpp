@@ -71,9 +71,11 @@ AppDelegateTest::~AppDelegateTest() {
 }
 
 void AppDelegateTest::hear(int buffers, double amplitude) {
-  for (int i = 0; i < buffers; ++i)
-    mic->capture(
-        platform::testing::makeSignal(mic->format(), 2048, platform::testing::constant(amplitude)));
+  for (int i = 0; i < buffers; ++i) {
+    ASSERT_TRUE(mic->capture(
+        platform::testing::makeSignal(mic->format(), 2048, platform::testing::constant(amplitude))))
+        << "the microphone is not recording, so nothing hears buffer " << i;
+  }
   ASSERT_TRUE(mic->waitUntilHandled());
   runPending();
 }

@@ -68,7 +68,8 @@ class AppDelegateTest : public ::testing::Test {
   void runPending() { main.loop().runUntilIdle(); }
   void advance(int milliseconds) { main.loop().advanceBy(platform::milliseconds(milliseconds)); }
 
-  // The microphone hears `buffers` buffers of a constant signal; their chunks arrive.
+  // The microphone hears `buffers` buffers of a constant signal; their chunks arrive. Fails the
+  // test when the microphone is not recording.
   void hear(int buffers, double amplitude = 0.05);
   void setMicrophoneAccess(platform::capture::AuthorizationStatus status);
   // The user has not decided yet and will answer the prompt with `grants`.

@@ -1,6 +1,7 @@
 // Launching, the music controls, the hello animation and the ways Brimlet ends.
 #include <gtest/gtest.h>
 
+#include "audio/tests/TestSignals.h"
 #include "core/MusicControlNotifications.h"
 #include "core/tests/AppDelegateFixture.h"
 #include "io/FileHandle.h"
@@ -88,7 +89,8 @@ TEST_F(AppDelegateTest, shutdownSaysClosedWithTheSessionAsTheLastLine) {
                    R"({"type":"closed","sessionId":"S"})"}));
   EXPECT_FALSE(mic->isRunning());
   EXPECT_EQ(overlay(), "recording shown");  // the panel is left as it is until the process ends
-  hear(1);
+  EXPECT_FALSE(mic->capture(
+      platform::testing::makeSignal(mic->format(), 2048, platform::testing::constant(0.05))));
   advance(1000);
   EXPECT_EQ(eventLines(), Lines{});
 }
