@@ -2,11 +2,6 @@
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
                     -Wcast-align -Wunused -Woverloaded-virtual
                     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
-# g++ 12 reports false -Wrestrict overlaps inside std::string concatenation and false
-# maybe-uninitialized reads of std::variant alternatives at -O3.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
-endif()
 if(BRIMLET_WERROR)
   add_compile_options(-Werror)
 endif()
