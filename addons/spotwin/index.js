@@ -1,17 +1,20 @@
 'use strict';
 
-// The project's CMake build puts a copy of the native module at build/<config>/spotwin.node
-// beside this file: build/Release from the release preset, build/Debug from the dev preset
-// (which needs the sanitizer runtimes preloaded into node). The release build is preferred.
-const fs = require('node:fs');
-const path = require('node:path');
+// The package entry. The CMake build lays the package out in its output folder,
+// build/<preset>/addons/spotwin/: this file, package.json and index.d.ts beside the built
+// spotwin.node, which is therefore always found at ./spotwin.node. Load the package from there
+// (or from wherever that folder is installed), not from the source tree.
 
-const candidates = ['Release', 'Debug'].map((config) =>
-  path.join(__dirname, 'build', config, 'spotwin.node'),
-);
-const built = candidates.find((file) => fs.existsSync(file));
-if (!built) {
-  throw new Error(`spotwin: the native module has not been built (looked for ${candidates.join(', ')})`);
+let native;
+try {
+  native = require('./spotwin.node');
+} catch (error) {
+  if (error.code !== 'MODULE_NOT_FOUND') throw error;
+  throw new Error(
+    'spotwin: spotwin.node is not beside index.js; build the project with CMake and load ' +
+      'the package from build/<preset>/addons/spotwin',
+    { cause: error },
+  );
 }
 
-module.exports = require(built);
+module.exports = native;

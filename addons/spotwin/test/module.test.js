@@ -2,9 +2,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { spotwin, modulePath, freshDesktop } = require('./support');
+const { spotwin, packageDir, modulePath, freshDesktop } = require('./support');
 
 test('the module exports its four unnamed functions in order', () => {
   assert.deepEqual(Object.keys(spotwin), [
@@ -19,13 +18,13 @@ test('the module exports its four unnamed functions in order', () => {
   }
 });
 
-test('the package entry loads a built module with the same functions', () => {
-  const entry = require(path.join(__dirname, '..', 'index.js'));
+test('the package entry loads the module built beside it', () => {
+  const entry = require(packageDir);
+  assert.equal(entry, spotwin);
   assert.deepEqual(Object.keys(entry), Object.keys(spotwin));
 });
 
-test('the module binds Node-API lazily from the host and exports only its entry points', (t) => {
-  if (!modulePath.endsWith('.node')) return t.skip('no built module named');
+test('the module binds Node-API lazily from the host and exports only its entry points', () => {
   const dynamic = execFileSync('readelf', ['--dynamic', '--dyn-syms', '--wide', modulePath], {
     encoding: 'utf8',
   });

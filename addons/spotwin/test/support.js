@@ -5,8 +5,11 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-// CMake names the build of the preset under test; outside it, the package entry.
-const modulePath = process.env.SPOTWIN_MODULE ?? path.join(__dirname, '..', 'index.js');
+// CMake names the package folder of the preset under test, so a test always loads the module
+// that build has just made.
+const packageDir = process.env.SPOTWIN_PACKAGE_DIR;
+if (!packageDir) throw new Error('SPOTWIN_PACKAGE_DIR must name the built package (run the tests with ctest)');
+const modulePath = path.join(packageDir, 'spotwin.node');
 const spotwin = require(modulePath);
 
 // Points PLATFORM_DESKTOP_DIR at a new empty folder for the test `t`; returns writers of the
@@ -62,4 +65,4 @@ function screen(frame, { number, backingScale, bounds } = {}) {
 
 const rect = (x, y, width, height) => ({ x, y, width, height });
 
-module.exports = { spotwin, modulePath, freshDesktop, win, float, screen, rect };
+module.exports = { spotwin, packageDir, modulePath, freshDesktop, win, float, screen, rect };
