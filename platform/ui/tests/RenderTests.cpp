@@ -1,36 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "runloop/RunLoop.h"
 #include "ui/HostingView.h"
 #include "ui/Raster.h"
+#include "ui/testing/ReferenceImage.h"
 
 namespace platform::ui {
 namespace {
 
-std::filesystem::path fixture(const std::string& name) {
-  const char* root = std::getenv("BRIMLET_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / "platform/ui/tests/fixtures" / (name + ".png");
-}
-
-// Renders `view` and compares it with the committed picture. On a mismatch the picture drawn
-// is left beside the test binary as NAME.actual.png for a person to look at.
 void expectMatchesFixture(const std::string& name, View view, Size size) {
   VirtualMainLoop main;
   HostingView host(std::move(view), size, 2);
-  const Bitmap drawn = host.render();
-  const auto expected = Bitmap::readPng(fixture(name).string());
-  if (!expected) {
-    drawn.writePng(name + ".actual.png");
-    FAIL() << "no fixture " << fixture(name) << "; wrote " << name << ".actual.png";
-  }
-  const auto diff = Bitmap::compare(drawn, *expected);
-  const bool matches = diff.sameSize && diff.meanDifference < 2 && diff.fractionOver < 0.01;
-  if (!matches) drawn.writePng(name + ".actual.png");
-  EXPECT_TRUE(matches) << name << ": mean " << diff.meanDifference << ", over "
-                       << diff.fractionOver;
+  expectMatchesReference(host, "platform/ui/tests/fixtures", name);
 }
 
 TEST(Render, shapesWithFillsGradientsAndStrokes) {
