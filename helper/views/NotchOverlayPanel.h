@@ -28,7 +28,10 @@ class NotchOverlayPanel final : public platform::Panel {
   // Only the open phases take key focus; the panel is never main and may sit over the menu bar.
   bool canBecomeKey() const override;
   bool canBecomeMain() const override { return false; }
-  platform::Rect constrainFrameRect(platform::Rect proposed) const override { return proposed; }
+  platform::Rect constrainFrameRect(platform::Rect proposed,
+                                    const std::optional<platform::Screen>&) const override {
+    return proposed;
+  }
 
  private:
   void configureWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "graphics/Geometry.h"
 
@@ -31,13 +32,32 @@ inline constexpr EventMask kEventMaskLeftMouseDragged = eventMaskFor(EventType::
 inline constexpr EventMask kEventMaskKeyDown = eventMaskFor(EventType::keyDown);
 inline constexpr EventMask kEventMaskScrollWheel = eventMaskFor(EventType::scrollWheel);
 
-// One input event as a monitor receives it. A value; any thread.
+// The platform's virtual key codes of the keys the stand-in models by name.
+namespace keycode {
+inline constexpr std::uint16_t returnKey = 36;
+inline constexpr std::uint16_t deleteBackward = 51;
+inline constexpr std::uint16_t escape = 53;
+// A key press that stands for typed text rather than a named key.
+inline constexpr std::uint16_t none = 0xFFFF;
+}  // namespace keycode
+
+// One input event as a monitor or a window receives it. A value; any thread.
 struct Event {
+  Event() = default;
+  Event(EventType eventType, Point location, double deltaY = 0)
+      : type(eventType), locationInScreen(location), scrollingDeltaY(deltaY) {}
+
   EventType type = EventType::mouseMoved;
   // Where the pointer was, in global screen coordinates (origin bottom left, y up).
   Point locationInScreen;
   // Scroll-wheel events: the precise vertical scrolling delta, in points.
   double scrollingDeltaY = 0;
+  // In the base coordinates of the window the event is sent to (origin at the window's bottom
+  // left, y up); for an event that is sent to no window, its screen location.
+  Point locationInWindow;
+  // Key presses: the key's virtual key code, and the characters it types (UTF-8).
+  std::uint16_t keyCode = keycode::none;
+  std::string characters;
 
   bool operator==(const Event&) const = default;
 };

@@ -17,11 +17,13 @@ enum class EventDestination {
   thisApplication,   // seen by local monitors only
 };
 
-// Delivers `event` as the window server would. Every event type but a key press first moves
-// the pointer to the event's location (`setMouseLocation`); a key press takes the pointer's
-// current location. Then the monitors of the destination's scope whose mask holds the event's
-// type run at once, in the order they were installed; each local monitor gets what the one
+// Delivers `event` to the monitors only, with the destination given rather than found from
+// the windows (`postEvent` in appkit/EventRouting.h finds it). Every event type but a key press
+// first moves the pointer to the event's location (`setMouseLocation`); a key press takes the
+// pointer's current location. Then the monitors of the destination's scope whose mask holds the
+// event's type run at once, in the order they were installed; each local monitor gets what the one
 // before it passed on. A monitor removed by an earlier handler of the same event is skipped.
+// Another application's event carries its screen location as its window location.
 // Returns what reaches this application's windows: none for another application's event, or
 // when a local monitor swallowed it.
 std::optional<Event> injectEvent(Event event, EventDestination destination);

@@ -118,8 +118,10 @@ std::optional<Event> injectEvent(Event event, EventDestination destination) {
   } else {
     setMouseLocation(event.locationInScreen);
   }
-  if (destination == EventDestination::otherApplication)
+  if (destination == EventDestination::otherApplication) {
+    event.locationInWindow = event.locationInScreen;  // sent to no window of ours
     return monitors.deliver(event, EventMonitorScope::global);
+  }
   return monitors.deliver(event, EventMonitorScope::local);
 }
 

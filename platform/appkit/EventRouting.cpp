@@ -1,0 +1,64 @@
+#include "appkit/EventRouting.h"
+
+#include "appkit/Application.h"
+#include "appkit/EventInjection.h"
+#include "appkit/Pointer.h"
+#include "appkit/WindowList.h"
+
+namespace platform {
+namespace {
+
+// Windows are remembered by number, so a window that is gone is simply not found.
+int buttonWindow = 0;
+int pointerWindow = 0;
+
+Window* visibleWindowNumbered(int number) {
+  for (Window* window : orderedWindows())
+    if (window->windowNumber() == number) return window;
+  return nullptr;
+}
+
+Window* destinationOf(const Event& event) {
+  if (event.type == EventType::keyDown)
+    return Application::shared().isActive() ? keyWindow() : nullptr;
+  const bool heldButton =
+      event.type == EventType::leftMouseDragged || event.type == EventType::leftMouseUp;
+  if (heldButton && buttonWindow != 0) {
+    if (Window* holder = visibleWindowNumbered(buttonWindow)) return holder;
+  }
+  return windowForPointer(event.locationInScreen);
+}
+
+void trackPointer(Window* destination) {
+  const int number = destination ? destination->windowNumber() : 0;
+  if (number == pointerWindow) return;
+  if (Window* left = visibleWindowNumbered(pointerWindow)) left->pointerLeft();
+  pointerWindow = number;
+}
+
+}  // namespace
+
+Window* postEvent(Event event) {
+  if (event.type == EventType::keyDown) {
+    event.locationInScreen = mouseLocation();
+  } else {
+    setMouseLocation(event.locationInScreen);
+  }
+  Window* destination = destinationOf(event);
+  if (event.type != EventType::keyDown) trackPointer(destination);
+  if (event.type == EventType::leftMouseDown)
+    buttonWindow = destination ? destination->windowNumber() : 0;
+  if (event.type == EventType::leftMouseUp) buttonWindow = 0;
+
+  if (!destination) {
+    event.locationInWindow = event.locationInScreen;
+    injectEvent(event, EventDestination::otherApplication);
+    return nullptr;
+  }
+  event.locationInWindow = destination->convertPointFromScreen(event.locationInScreen);
+  const auto passed = injectEvent(event, EventDestination::thisApplication);
+  if (passed) destination->sendEvent(*passed);
+  return destination;
+}
+
+}  // namespace platform
