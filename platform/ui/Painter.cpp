@@ -3,6 +3,7 @@
 
 #include "ui/Host.h"
 #include "ui/Symbols.h"
+#include "ui/TextSystem.h"
 
 namespace platform::ui::detail {
 namespace {
@@ -164,9 +165,14 @@ class Painter {
       case NodeKind::textField: {
         const std::string text = e.as<TextFieldNode>().text();
         if (text.empty()) return;
+        // Text beyond the field's maximum lines scrolls up: the last line, where typing goes
+        // on, stays in view.
+        const double height =
+            TextSystem::shared().measure(text, e.env->font, bounds.width(), 0).size.height;
+        const double hidden = std::max(0.0, height - bounds.height());
         pushKind(DisplayItem::Kind::pushState);
         add(DisplayItem::Kind::clip).path.addRect(bounds);
-        paintText(e, text, bounds, ctx, 0);
+        paintText(e, text, Rect(0, -hidden, bounds.width(), bounds.height() + hidden), ctx, 0);
         pushKind(DisplayItem::Kind::popState);
         return;
       }

@@ -183,42 +183,73 @@ struct Composer {
   }
 };
 
-TEST(TextFields, takeFocusFromTheirBindingAndRouteTypingReturnAndEscape) {
-  VirtualMainLoop main;
-  std::string draft;
-  bool focused = true;
-  int submits = 0, exits = 0;
-  HostingView host(Composer{draft, focused, false, submits, exits}, {200, 80});
-  const double oneLine = host.find("field").frame.size.height;
-  host.typeText("Hello");
-  host.pressKey(Key::insertNewline);
-  host.typeText("wörld");
-  host.pressKey(Key::backspace);
-  EXPECT_EQ(draft, "Hello\nwörl");
-  host.setRootView(Composer{draft, focused, false, submits, exits});
-  main.loop().runUntilIdle();
-  EXPECT_NEAR(host.find("field").frame.size.height, 2 * oneLine, 1e-9);
-  host.pressKey(Key::returnKey);
-  host.pressKey(Key::escape);
-  EXPECT_EQ(submits, 1);
-  EXPECT_EQ(exits, 1);
+class TextFields : public ::testing::Test {
+ protected:
+  // Evaluates the composer again with the current draft, focus and disabled flag.
+  void refresh() {
+    host_.setRootView(composer());
+    main_.loop().runUntilIdle();
+  }
+  Composer composer() { return Composer{draft_, focused_, disabled_, submits_, exits_}; }
+
+  VirtualMainLoop main_;
+  std::string draft_;
+  bool focused_ = true;
+  bool disabled_ = false;
+  int submits_ = 0, exits_ = 0;
+  HostingView host_{composer(), {200, 80}};
+};
+
+TEST_F(TextFields, takeFocusFromTheirBindingAndRouteTypingReturnAndEscape) {
+  const double oneLine = host_.find("field").frame.size.height;
+  host_.typeText("Hello");
+  host_.pressKey(Key::insertNewline);
+  host_.typeText("wörld");
+  host_.pressKey(Key::backspace);
+  EXPECT_EQ(draft_, "Hello\nwörl");
+  refresh();
+  EXPECT_NEAR(host_.find("field").frame.size.height, 2 * oneLine, 1e-9);
+  host_.pressKey(Key::returnKey);
+  host_.pressKey(Key::escape);
+  EXPECT_EQ(submits_, 1);
+  EXPECT_EQ(exits_, 1);
 }
 
-TEST(TextFields, unfocusedOrDisabledFieldsIgnoreTyping) {
-  VirtualMainLoop main;
-  std::string draft;
-  bool focused = false;
-  int submits = 0, exits = 0;
-  HostingView host(Composer{draft, focused, true, submits, exits}, {200, 80});
-  host.typeText("x");
-  EXPECT_EQ(draft, "");
-  focused = true;
-  host.setRootView(Composer{draft, focused, true, submits, exits});
-  main.loop().runUntilIdle();
-  host.typeText("x");
-  host.pressKey(Key::returnKey);
-  EXPECT_EQ(draft, "");
-  EXPECT_EQ(submits, 0);
+TEST_F(TextFields, aFieldPastItsMaximumLinesScrollsToKeepItsLastLineInView) {
+  const double line = host_.find("field").frame.size.height;
+  struct Step {
+    const char* typed;
+    int lines;
+  };
+  for (const Step& step :
+       {Step{"one", 1}, Step{"\ntwo\nthree\nfour", 4}, Step{"\nfive", 5}, Step{"\nsix", 6}}) {
+    host_.typeText(step.typed);
+    refresh();
+    std::optional<Rect> text;
+    for (const auto& item : host_.displayList())
+      if (item.kind == DisplayItem::Kind::text) text = item.bounds;
+    ASSERT_TRUE(text) << step.lines;
+    const double shown = host_.find("field").frame.size.height;
+    EXPECT_NEAR(shown, line * std::min(step.lines, 4), 1e-9) << step.lines;
+    EXPECT_NEAR(text->size.height, line * step.lines, 1e-9) << step.lines;
+    // The text's bottom (its last line) is the field's bottom; the lines above scroll out.
+    EXPECT_NEAR(text->maxY(), shown, 1e-9) << step.lines;
+    EXPECT_NEAR(text->minY(), -line * std::max(0, step.lines - 4), 1e-9) << step.lines;
+  }
+}
+
+TEST_F(TextFields, unfocusedOrDisabledFieldsIgnoreTyping) {
+  focused_ = false;
+  disabled_ = true;
+  refresh();
+  host_.typeText("x");
+  EXPECT_EQ(draft_, "");
+  focused_ = true;
+  refresh();
+  host_.typeText("x");
+  host_.pressKey(Key::returnKey);
+  EXPECT_EQ(draft_, "");
+  EXPECT_EQ(submits_, 0);
 }
 
 struct Chip {
