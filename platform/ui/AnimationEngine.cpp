@@ -86,7 +86,7 @@ Values AnimationEngine::presented(ElementId id, Channel channel, const Values& t
 }
 
 bool AnimationEngine::isAnimating(ElementId id, Channel channel) const {
-  return animators_.contains(key(id, channel));
+  return !animators_.empty() && animators_.contains(key(id, channel));
 }
 
 std::optional<Animation> AnimationEngine::animationOf(ElementId id, Channel channel) const {

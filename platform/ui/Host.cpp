@@ -10,21 +10,6 @@ namespace platform::ui::detail {
 namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
-constexpr ValueKey kGhostSalt = 0x6405;
-
-bool hasNewTransitionAncestor(const Element& e,
-                              const std::unordered_map<ElementId, Element*>& previous) {
-  for (const Element* a = e.parent; a; a = a->parent)
-    if (a->kind == NodeKind::transition && !previous.contains(a->id)) return true;
-  return false;
-}
-
-bool hasRemovedTransitionAncestor(const Element& e,
-                                  const std::unordered_map<ElementId, Element*>& current) {
-  for (const Element* a = e.parent; a; a = a->parent)
-    if (a->kind == NodeKind::transition && !current.contains(a->id)) return true;
-  return false;
-}
 
 Element* firstOfKind(Element& e, NodeKind kind) {
   if (e.kind == kind) return &e;
@@ -133,35 +118,7 @@ void Host::diffAnimations(const std::unordered_map<ElementId, Element*>& previou
     animation = switchedBranch(e) ? std::nullopt : e.animation;
     forEachTarget(e, visit);
   }
-  for (auto& e : tree->elements()) {
-    if (e.kind != NodeKind::transition || previous.contains(e.id) || !e.animation) continue;
-    if (previous.empty() || hasNewTransitionAncestor(e, previous)) continue;
-    engine.animateFrom(e.id, Channel::transition, Values::of({0}), Values::of({1}), *e.animation,
-                       t);
-  }
-  // A view coming back while its ghost still fades replaces the ghost.
-  std::erase_if(ghosts, [&](const Ghost& g) {
-    return index.contains(g.element->id) || !index.contains(g.attachedTo);
-  });
-  for (const auto& [id, old] : previous) {
-    if (old->kind != NodeKind::transition || index.contains(id)) continue;
-    if (hasRemovedTransitionAncestor(*old, index)) continue;
-    AffineTransform toAttached;
-    const Element* attach = nullptr;
-    for (const Element* a = old; a->parent; a = a->parent) {
-      if (index.contains(a->parent->id)) {
-        attach = index.at(a->parent->id);
-        break;
-      }
-      toAttached = toAttached.concatenating(localTransform(*a->parent, PresentContext{}));
-    }
-    if (!attach || !attach->animation) continue;
-    const ElementId key = combineKeys(id, kGhostSalt);
-    engine.animateFrom(key, Channel::transition, Values::of({1}), Values::of({0}),
-                       *attach->animation, t);
-    ghosts.push_back({previousTree, old, attach->id, toAttached, key});
-  }
-  for (const auto& g : ghosts) engine.keep(g.key, Channel::transition);
+  startTransitions(previous, previousTree, t);
   engine.endPass();
 }
 

@@ -22,10 +22,10 @@ namespace platform::ui::detail {
 // A view that left the tree and is still fading or scaling out.
 struct Ghost {
   std::shared_ptr<ElementTree> tree;  // keeps the departed elements alive
-  Element* element = nullptr;
-  ElementId attachedTo = 0;    // the nearest ancestor still in the tree
-  AffineTransform toAttached;  // from the ghost's parent to that ancestor
-  ElementId key = 0;           // its transition channel in the engine
+  const Element* element = nullptr;   // the departed view's transition carrier
+  ElementId attachedTo = 0;           // the nearest ancestor still in the tree
+  AffineTransform toAttached;         // from the ghost's parent to that ancestor
+  ElementId key = 0;                  // its transition channel in the engine
 };
 
 // One link of a hit chain: an element and the map from its coordinates to the host's.
@@ -108,6 +108,9 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
  private:
   void diffAnimations(const std::unordered_map<ElementId, Element*>& previous,
                       const std::shared_ptr<ElementTree>& previousTree);
+  // Transitions of the views that arrived and left since `previous` (Transitions.cpp).
+  void startTransitions(const std::unordered_map<ElementId, Element*>& previous,
+                        const std::shared_ptr<ElementTree>& previousTree, Instant t);
   void runLifecycle(const std::unordered_map<ElementId, Element*>& previous);
   void syncFocus();
   void scheduleFrames();

@@ -161,37 +161,45 @@ void Host::typeText(std::string_view text) {
 
 void Host::pressKey(Key key) {
   Element* field = focusedElement();
-  if (!field) return;
-  auto innermost = [&](NodeKind kind) -> Element* {
-    for (Element* a = field; a; a = a->parent)
-      if (a->kind == kind) return a;
+  // The handler for a command key: the focused field's innermost, else (the hosting view being
+  // the key window's first responder) the first in the tree.
+  auto handler = [&](NodeKind kind) -> Element* {
+    if (field) {
+      for (Element* a = field; a; a = a->parent)
+        if (a->kind == kind) return a;
+      return nullptr;
+    }
+    for (auto& e : tree->elements())
+      if (e.kind == kind) return &e;
     return nullptr;
   };
-  const auto& binding = field->as<TextFieldNode>().text;
   switch (key) {
     case Key::returnKey:
-      if (Element* submit = innermost(NodeKind::submit); submit && field->env->enabled) {
+      if (Element* submit = handler(NodeKind::submit);
+          submit && submit->env->enabled && (!field || field->env->enabled)) {
         auto action = submit->as<ActionNode>().action;
         action();
       }
-      break;
+      return;
     case Key::escape:
-      if (Element* exit = innermost(NodeKind::exitCommand)) {
+      if (Element* exit = handler(NodeKind::exitCommand)) {
         auto action = exit->as<ActionNode>().action;
         action();
       }
-      break;
+      return;
     case Key::backspace:
-      if (field->env->enabled) {
-        std::string text = binding();
-        eraseLastCharacter(text);
-        binding.set(std::move(text));
-      }
-      break;
     case Key::insertNewline:
-      if (field->env->enabled) binding.set(binding() + "\n");
       break;
   }
+  if (!field || !field->env->enabled) return;
+  const auto& binding = field->as<TextFieldNode>().text;
+  if (key == Key::insertNewline) {
+    binding.set(binding() + "\n");
+    return;
+  }
+  std::string text = binding();
+  eraseLastCharacter(text);
+  binding.set(std::move(text));
 }
 
 }  // namespace platform::ui::detail

@@ -116,6 +116,9 @@ class HostingView {
   bool drop(Point p, const std::vector<ItemProvider>& items);
   // The provider of the drag source under the point, if any.
   std::optional<ItemProvider> beginDrag(Point p);
+  // Typing and editing keys go to the focused text field. Return (submit) and Escape (the exit
+  // command) go to the focused field's innermost handler; with no field focused, to the first
+  // handler in the tree, as for the key window's first responder.
   void typeText(std::string_view text);
   void pressKey(Key key);
 

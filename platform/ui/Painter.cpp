@@ -64,7 +64,7 @@ class Painter {
       add(DisplayItem::Kind::transform).transform = local;
     }
     const std::size_t bodyStart = out_.size();
-    paintBody(e, ctx);
+    paintFaded(e, ctx);
     for (const auto& ghost : ghosts_)
       if (ghost.attachedTo == e.id && &ctx == &ctx_) paintGhost(ghost);
     if (!moved) return;
@@ -79,23 +79,23 @@ class Painter {
     for (const Element* c : e.children) paintWith(*c, localTransform(*c, ctx), ctx);
   }
 
+  // The element's body inside a layer at its opacity (opacity modifiers, transitions).
+  void paintFaded(const Element& e, const PresentContext& ctx) {
+    const double o = presentedOpacity(e, ctx);
+    if (o <= 0) return;
+    if (o >= 1) {
+      paintBody(e, ctx);
+      return;
+    }
+    beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), o, 0, std::nullopt);
+    paintBody(e, ctx);
+    pushKind(DisplayItem::Kind::endLayer);
+  }
+
   void paintBody(const Element& e, const PresentContext& ctx) {
     const Rect f = presentedFrame(e, ctx);
     const Rect bounds(0, 0, f.size.width, f.size.height);
     switch (e.kind) {
-      case NodeKind::opacity:
-      case NodeKind::transition: {
-        const double o = presentedOpacity(e, ctx);
-        if (o <= 0) return;
-        if (o >= 1) {
-          paintChildren(e, ctx);
-          return;
-        }
-        beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), o, 0, std::nullopt);
-        paintChildren(e, ctx);
-        pushKind(DisplayItem::Kind::endLayer);
-        return;
-      }
       case NodeKind::blur: {
         const double r =
             presentedValue(e, Channel::blur, Values::of({e.as<ValueNode>().x}), ctx)[0];
@@ -260,7 +260,7 @@ class Painter {
   void paintGhost(const Ghost& ghost) {
     const PresentContext frozen{};
     const Element& e = *ghost.element;
-    const auto& t = e.as<TransitionNode>().transition;
+    const Transition t = transitionOf(e);
     const double q = std::clamp(
         engine_.presented(ghost.key, Channel::transition, Values::of({0}), ctx_.now)[0], 0.0, 1.0);
     AffineTransform local = localTransform(e, frozen);
@@ -275,10 +275,10 @@ class Painter {
     }
     pushKind(DisplayItem::Kind::pushState);
     add(DisplayItem::Kind::transform).transform = local.concatenating(ghost.toAttached);
-    const bool fades = t.fades && q < 1;
-    if (fades) beginLayer(inflate(contentBounds(e, frozen), kLayerMargin), q, 0, std::nullopt);
-    for (const Element* c : e.children) paintWith(*c, localTransform(*c, frozen), frozen);
-    if (fades) pushKind(DisplayItem::Kind::endLayer);
+    const double o = (t.fades ? q : 1) * presentedOpacity(e, frozen);
+    if (o < 1) beginLayer(inflate(contentBounds(e, frozen), kLayerMargin), o, 0, std::nullopt);
+    paintBody(e, frozen);
+    if (o < 1) pushKind(DisplayItem::Kind::endLayer);
     pushKind(DisplayItem::Kind::popState);
   }
 

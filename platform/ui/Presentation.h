@@ -14,6 +14,10 @@ void forEachTarget(const Element& e, const std::function<void(Channel, const Val
 // The one target of a channel (the frame, or the node's value for that channel).
 std::optional<Values> targetOf(const Element& e, Channel channel);
 
+// The transition a view that comes or goes applies at `carrier` (see Host::startTransitions):
+// the carrier's own `.transition`, else a fade.
+Transition transitionOf(const Element& carrier);
+
 // What is on screen at an instant: targets overridden by running animations. `engine` may be
 // null (no animations: everything at its target).
 struct PresentContext {

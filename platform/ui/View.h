@@ -83,7 +83,9 @@ struct FrameLimits {
 };
 
 // How a view enters (and, reversed, leaves) the tree: fading, scaling from a factor about an
-// anchor, or both. Insertions and removals animate only inside an animated update.
+// anchor, or both. Insertions and removals animate only inside an animated update; a view
+// without a transition of its own fades. An interrupted transition turns back from what is on
+// screen.
 struct Transition {
   bool fades = false;
   std::optional<double> scale;

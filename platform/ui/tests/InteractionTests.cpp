@@ -355,3 +355,38 @@ TEST(Lifecycle, appearChangeTasksAndTimersFollowTheViewsPresence) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+TEST(Keys, reachTheViewsWithoutAFocusedField) {
+  struct Case {
+    const char* what;
+    Key key;
+    bool disabled;
+    int submits, exits;
+  };
+  const Case cases[] = {
+      {"Escape runs the exit command", Key::escape, false, 0, 1},
+      {"Return submits", Key::returnKey, false, 1, 0},
+      {"a disabled submit ignores Return", Key::returnKey, true, 0, 0},
+      {"editing keys need a field", Key::backspace, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    VirtualMainLoop main;
+    int submits = 0, exits = 0, innerExits = 0;
+    HostingView host(
+        VStack({Text("panel").onSubmit([&] { ++submits; }).disabled(c.disabled).onExitCommand([&] {
+                  ++exits;
+                }),
+                Text("later").onExitCommand([&] { ++innerExits; })}),
+        {100, 40});
+    host.pressKey(c.key);
+    EXPECT_EQ(submits, c.submits) << c.what;
+    EXPECT_EQ(exits, c.exits) << c.what;
+    EXPECT_EQ(innerExits, 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace platform::ui
