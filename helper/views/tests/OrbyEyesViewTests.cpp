@@ -375,7 +375,7 @@ TEST_F(OrbyEyes, eachPersonaValueDrivesItsOwnAnimation) {
        none,
        [](OverlayState& s) { s.orbyMood = OrbyMood::sleepy; },
        "spring(0.32, 0.8)",
-       {"frame", "rotation", "offset"}},
+       {"frame", "rotation", "offset", "transition"}},  // a mood's lids fade in
       {"pulse",
        recording,
        [](OverlayState& s) { s.orbyAudioPulse = 0.5; },
