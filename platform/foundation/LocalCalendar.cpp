@@ -57,6 +57,16 @@ std::optional<std::time_t> instantOfWallTime(const std::tm& wall) {
 
 }  // namespace
 
+std::optional<LocalWallTime> localWallTime(Date date) {
+  tzset();
+  const auto t = wholeSeconds(date);
+  if (!t) return std::nullopt;
+  const auto fields = localFields(*t);
+  if (!fields) return std::nullopt;
+  return LocalWallTime{fields->tm_year + 1900, fields->tm_mon + 1, fields->tm_mday,
+                       fields->tm_hour,        fields->tm_min,     fields->tm_sec};
+}
+
 Date startOfLocalDay(Date date) {
   tzset();
   const auto t = wholeSeconds(date);

@@ -14,6 +14,16 @@ namespace platform {
 // does not occur (clocks set forward) is moved forward by the length of the jump, so a day
 // whose midnight is skipped starts when the clocks resume.
 
+// A local wall-clock reading: the calendar date and the time of day.
+struct LocalWallTime {
+  int year = 1, month = 1, day = 1;  // month and day from 1
+  int hour = 0, minute = 0, second = 0;
+};
+
+// What local clocks show at `date` (whole seconds, rounded down); none when `date` lies
+// outside the range the C library can break into local fields.
+std::optional<LocalWallTime> localWallTime(Date date);
+
 // The first instant of the local day that holds `date`; `date` itself when it lies outside
 // the range the C library can break into local fields.
 Date startOfLocalDay(Date date);

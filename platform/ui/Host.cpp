@@ -32,6 +32,18 @@ Instant Host::now() const {
   return RunLoop::main().now();
 }
 
+WallSeconds Host::timelineDate(ElementId id, double interval, WallSeconds wallNow) {
+  const Instant t = now();
+  auto [it, inserted] = timelineSchedules.try_emplace(id, TimelineSchedule{interval, t, wallNow});
+  if (!inserted && it->second.interval != interval) it->second = {interval, t, wallNow};
+  const auto& schedule = it->second;
+  const Duration period = seconds(schedule.interval);
+  if (period <= Duration::zero()) return wallNow;
+  // Counted on the monotonic clock, as its timer fires: wall-clock seconds are too coarse.
+  const auto ticks = (t - schedule.start) / period;
+  return schedule.startDate + static_cast<double>(ticks) * schedule.interval;
+}
+
 void Host::invalidate(std::optional<Animation> animation) {
   if (animation) pendingAnimation = animation;
   if (scheduled) return;
@@ -60,6 +72,9 @@ void Host::update() {
   ctx.animationKeys = &nextAnimationKeys;
   ctx.transaction = animation;
   ctx.wallNow = RunLoop::main().clock().wallNow();
+  ctx.timelineDate = [this, wallNow = ctx.wallNow](ElementId id, double interval) {
+    return timelineDate(id, interval, wallNow);
+  };
   ctx.presentedData = [this, t](ElementId id,
                                 const AnimatableData& target) -> std::optional<AnimatableData> {
     Values v;
@@ -149,6 +164,7 @@ void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous)
   std::erase_if(pressedButtons, gone);
   std::erase_if(scrollOffsets, [&](const auto& kv) { return gone(kv.first); });
   std::erase_if(changeKeys, [&](const auto& kv) { return gone(kv.first); });
+  std::erase_if(timelineSchedules, [&](const auto& kv) { return gone(kv.first); });
   if (pressTarget && gone(*pressTarget)) pressTarget.reset();
   if (dropTarget && gone(*dropTarget)) dropTarget.reset();
 

@@ -72,6 +72,13 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
     Duration interval;
   };
   std::unordered_map<ElementId, ViewTimer> timers;
+  // A timeline's periodic schedule: it starts when the timeline appears or changes interval.
+  struct TimelineSchedule {
+    double interval;
+    Instant start;
+    WallSeconds startDate;
+  };
+  std::unordered_map<ElementId, TimelineSchedule> timelineSchedules;
   std::optional<ElementId> pressTarget;
   std::optional<ElementId> dropTarget;
   std::optional<ElementId> focusedField;
@@ -79,6 +86,8 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   Timer frameTimer;
 
   Instant now() const;
+  // The date of the latest tick of the timeline's schedule, starting the schedule if needed.
+  WallSeconds timelineDate(ElementId id, double interval, WallSeconds wallNow);
   PresentContext presentContext() const { return {&engine, now()}; }
 
   // Drawing and inspection.

@@ -30,13 +30,31 @@ class Painter {
   void paint(const Element& e) { paintWith(e, localTransform(e, ctx_), ctx_); }
 
  private:
-  // The box the element and everything inside it may draw in, in its own coordinates.
+  // The box the element and everything inside it may draw in, in its own coordinates: a blur
+  // or a shadow inside spreads past the content it draws.
   Rect contentBounds(const Element& e, const PresentContext& ctx) const {
     const Rect f = presentedFrame(e, ctx);
     Rect r(0, 0, f.size.width, f.size.height);
     for (const Element* c : e.children)
       r = unite(r, localTransform(*c, ctx).applyToBounds(contentBounds(*c, ctx)));
+    if (e.kind == NodeKind::blur) return inflate(r, 3 * blurRadius(e, ctx));
+    if (e.kind == NodeKind::shadow) {
+      const Values v = shadowValues(e, ctx);
+      return inflate(r, 3 * v[4] + std::max(std::abs(v[5]), std::abs(v[6])));
+    }
     return r;
+  }
+
+  static double blurRadius(const Element& e, const PresentContext& ctx) {
+    return presentedValue(e, Channel::blur, Values::of({e.as<ValueNode>().x}), ctx)[0];
+  }
+  // Red, green, blue, opacity, radius, x, y.
+  static Values shadowValues(const Element& e, const PresentContext& ctx) {
+    const auto& n = e.as<ShadowNode>();
+    return presentedValue(
+        e, Channel::shadow,
+        Values::of({n.color.red, n.color.green, n.color.blue, n.color.opacity, n.radius, n.x, n.y}),
+        ctx);
   }
 
   // Items are built in place: cheaper, and g++ 12 at -O3 misreads moves of the paint variant.
@@ -97,29 +115,23 @@ class Painter {
     const Rect bounds(0, 0, f.size.width, f.size.height);
     switch (e.kind) {
       case NodeKind::blur: {
-        const double r =
-            presentedValue(e, Channel::blur, Values::of({e.as<ValueNode>().x}), ctx)[0];
+        const double r = blurRadius(e, ctx);
         if (r <= 0) {
           paintChildren(e, ctx);
           return;
         }
-        beginLayer(inflate(contentBounds(e, ctx), 3 * r + kLayerMargin), 1, r, std::nullopt);
+        beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), 1, r, std::nullopt);
         paintChildren(e, ctx);
         pushKind(DisplayItem::Kind::endLayer);
         return;
       }
       case NodeKind::shadow: {
-        const auto& n = e.as<ShadowNode>();
-        const Values v = presentedValue(e, Channel::shadow,
-                                        Values::of({n.color.red, n.color.green, n.color.blue,
-                                                    n.color.opacity, n.radius, n.x, n.y}),
-                                        ctx);
+        const Values v = shadowValues(e, ctx);
         if (v[3] <= 0) {
           paintChildren(e, ctx);
           return;
         }
-        const double reach = 3 * v[4] + std::max(std::abs(v[5]), std::abs(v[6])) + kLayerMargin;
-        beginLayer(inflate(contentBounds(e, ctx), reach), 1, 0,
+        beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), 1, 0,
                    DisplayItem::Shadow{{v[0], v[1], v[2], v[3]}, v[4], v[5], v[6]});
         paintChildren(e, ctx);
         pushKind(DisplayItem::Kind::endLayer);

@@ -49,6 +49,7 @@ bool isEmptyElement(const Element& e) {
     case NodeKind::change:
     case NodeKind::task:
     case NodeKind::timer:
+    case NodeKind::timeline:
     case NodeKind::opacity:
     case NodeKind::hitTesting:
       return e.content() && isEmptyElement(*e.content());
@@ -152,7 +153,8 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       break;  // built by layout, once the size is known
     case NodeKind::timeline: {
       const auto& timeline = static_cast<const TimelineNode&>(node);
-      View content = timeline.build(ctx_.wallNow);
+      View content = timeline.build(ctx_.timelineDate ? ctx_.timelineDate(e.id, timeline.interval)
+                                                      : ctx_.wallNow);
       resolveContent(content, scope);
       tree_.retain(std::move(content));
       break;

@@ -25,6 +25,8 @@ struct ResolveContext {
   // The animation of the transaction that caused this evaluation.
   std::optional<Animation> transaction;
   WallSeconds wallNow = 0;
+  // The date a timeline shows: its schedule's latest tick (none: `wallNow`).
+  std::function<WallSeconds(ElementId, double interval)> timelineDate;
   // For animatable components: the values to draw now, when an animation is under way.
   std::function<std::optional<AnimatableData>(ElementId, const AnimatableData&)> presentedData;
 };

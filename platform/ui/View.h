@@ -326,7 +326,9 @@ View LazyHGrid(std::vector<GridItem> rows, double rowSpacing, double columnSpaci
                std::vector<View> items);
 // A child that reads the size offered to it.
 View GeometryReader(std::function<View(Size)> content);
-// Content rebuilt at every tick of a periodic schedule, with the tick's wall-clock date.
+// Content rebuilt at every tick of a periodic schedule, with the tick's wall-clock date. The
+// schedule starts when the view appears and again when its interval changes; an evaluation
+// between ticks still gets the latest tick's date.
 View TimelineView(double intervalSeconds, std::function<View(WallSeconds)> content);
 
 // Conditional content; the two branches have distinct identities.

@@ -292,5 +292,36 @@ TEST(TimelineViews, reEvaluateOnTheirScheduleWithTheTicksDate) {
   EXPECT_DOUBLE_EQ(lastDate, 1003);
 }
 
+struct Ticking {
+  const Model& model;
+  double* lastDate;
+  View body() const {
+    return TimelineView(model.wide() ? 2.0 : 1.0, [this](WallSeconds date) {
+      *lastDate = date;
+      return Text("t");
+    });
+  }
+};
+
+TEST(TimelineViews, showTheirLatestTickBetweenTicksAndRestartWhenTheIntervalChanges) {
+  VirtualMainLoop main(1000);
+  Model model;
+  double lastDate = 0;
+  HostingView host(Ticking{model, &lastDate}, {10, 10});
+  host.observe(model);
+  main.loop().advanceBy(seconds(1.5));
+  model.shown = !model.shown();  // re-evaluates between two ticks
+  main.loop().runUntilIdle();
+  EXPECT_DOUBLE_EQ(lastDate, 1001);
+  main.loop().advanceBy(seconds(0.25));
+  model.wide = true;  // a new schedule, every 2 s from now
+  main.loop().runUntilIdle();
+  EXPECT_DOUBLE_EQ(lastDate, 1001.75);
+  main.loop().advanceBy(seconds(1.9));
+  EXPECT_DOUBLE_EQ(lastDate, 1001.75);
+  main.loop().advanceBy(seconds(0.1));
+  EXPECT_DOUBLE_EQ(lastDate, 1003.75);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -80,6 +80,15 @@ TEST(Render, blurShadowAndMask) {
       {160, 80});
 }
 
+TEST(Render, blursSpreadPastTheirContentInsideATranslucentLayer) {
+  VirtualMainLoop main;
+  HostingView host(Rectangle().fill(Color::white()).frame(20, 20).blur(4).opacity(0.5), {60, 60},
+                   1);
+  const Bitmap b = host.render();
+  EXPECT_GT(b.pixel(44, 30).a, 8);  // 4 points past the square's edge, 2 past the layer's margin
+  EXPECT_EQ(b.pixel(59, 30).a, 0);
+}
+
 TEST(Render, nothingVisibleDrawsNoPixels) {
   VirtualMainLoop main;
   HostingView host(ZStack({Rectangle().fill(Color::white()).opacity(0), EmptyView()}), {20, 20}, 2);
