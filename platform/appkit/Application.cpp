@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "appkit/OutsideInput.h"
 #include "runloop/RunLoop.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ void Application::activate(bool /*ignoringOtherApps*/) {
 }
 
 void Application::run() {
+  if (!outsideInput_) outsideInput_ = std::make_shared<OutsideInput>();
   RunLoop::main().post([this] {
     if (delegate_) delegate_->applicationDidFinishLaunching();
   });

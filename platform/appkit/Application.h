@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace platform {
+
+class OutsideInput;
 
 enum class ActivationPolicy { regular, accessory, prohibited };
 
@@ -15,8 +18,9 @@ class ApplicationDelegate {
   virtual void applicationWillTerminate() {}
 };
 
-// The application object. `run()` finishes launching in the first turn of the main run loop and
-// then runs that loop; `terminate()` tells the delegate it will terminate and then ends the
+// The application object. `run()` connects to the window server's input from other processes
+// (appkit/OutsideInput.h), finishes launching in the first turn of the main run loop and then
+// runs that loop; `terminate()` tells the delegate it will terminate and then ends the
 // process (tests pass their own exit hook, which usually stops the loop instead).
 // Main thread only.
 class Application {
@@ -51,6 +55,7 @@ class Application {
   int activations_ = 0;
   bool terminating_ = false;
   ExitHook exitHook_;
+  std::shared_ptr<OutsideInput> outsideInput_;
 };
 
 }  // namespace platform

@@ -12,43 +12,12 @@
 #include "appkit/Panel.h"
 #include "appkit/Pointer.h"
 #include "appkit/WindowList.h"
+#include "appkit/tests/RecordingView.h"
 #include "desktop/testing/TemporaryDesktop.h"
 #include "runloop/RunLoop.h"
 
 namespace platform {
 namespace {
-
-// A content view that writes down what reaches it, with the responder answers a test picks.
-class RecordingView : public WindowView {
- public:
-  RecordingView(std::vector<std::string>& log, bool flipped = false)
-      : log_(log), flipped_(flipped) {}
-
-  bool isFlipped() const override { return flipped_; }
-  bool acceptsFirstMouse(const Event&) const override { return firstMouse; }
-  bool acceptsFirstResponder() const override { return firstResponder; }
-  bool needsPanelToBecomeKey() const override { return needsKey; }
-
-  void mouseDown(const Event& e) override { record("down", e); }
-  void mouseUp(const Event& e) override { record("up", e); }
-  void mouseDragged(const Event& e) override { record("dragged", e); }
-  void mouseMoved(const Event& e) override { record("moved", e); }
-  void mouseExited() override { log_.push_back("exited"); }
-  void scrollWheel(const Event& e) override { record("scroll", e); }
-  void keyDown(const Event& e) override { log_.push_back("key " + e.characters); }
-
-  bool firstMouse = true;
-  bool firstResponder = true;
-  bool needsKey = true;
-
- private:
-  void record(const char* what, const Event& e) {
-    log_.push_back(std::string(what) + " " + std::to_string(int(e.locationInWindow.x)) + "," +
-                   std::to_string(int(e.locationInWindow.y)));
-  }
-  std::vector<std::string>& log_;
-  bool flipped_;
-};
 
 class WindowModel : public testing::Test {
  protected:

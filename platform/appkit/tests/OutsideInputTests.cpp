@@ -1,0 +1,153 @@
+#include "appkit/OutsideInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "appkit/Application.h"
+#include "appkit/EventInjection.h"
+#include "appkit/EventMonitor.h"
+#include "appkit/Pointer.h"
+#include "appkit/Window.h"
+#include "appkit/tests/RecordingView.h"
+#include "desktop/testing/TemporaryDesktop.h"
+#include "runloop/RunLoop.h"
+
+namespace platform {
+namespace {
+
+// The default screen is 982 points high, so the window server's y is 982 minus the
+// framework's. The window covers x 100..300 and, in the window server's space, y 782..882.
+class OutsideInputTest : public testing::Test {
+ protected:
+  OutsideInputTest() {
+    setMouseLocation({});
+    window.setFrame(Rect(100, 100, 200, 100), false);
+    window.acceptsMouseMovedEvents = true;
+    window.setContentView(std::make_unique<RecordingView>(log));
+    window.orderFrontRegardless();
+    monitor = addGlobalMonitorForEvents(~EventMask{0}, [this](const Event& e) {
+      log.push_back("elsewhere " + std::to_string(static_cast<int>(e.type)) + " " +
+                    std::to_string(int(e.locationInScreen.x)) + "," +
+                    std::to_string(int(982 - e.locationInScreen.y)));
+    });
+  }
+  ~OutsideInputTest() override {
+    resetEventMonitors();
+    Application::shared().reset();
+  }
+
+  // Appends `text` from a second process.
+  static void appendFromAnotherProcess(const std::string& shellScript) {
+    const std::string command = "/bin/sh -c '" + shellScript + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  static void append(const std::string& text) {
+    std::ofstream(OutsideInput::inputFile(), std::ios::app) << text << std::flush;
+  }
+  void waitFor(std::size_t entries) {
+    ASSERT_TRUE(main.loop().runUntil([&] { return log.size() >= entries; }))
+        << "only " << log.size() << " of " << entries << " arrived";
+  }
+
+  VirtualMainLoop main;
+  fixtures::TemporaryDesktop desktop;
+  std::vector<std::string> log;
+  Window window;
+  std::optional<EventMonitor> monitor;
+};
+
+TEST_F(OutsideInputTest, eventsFromAnotherProcessReachTheWindowUnderThePointerOrOthersInOrder) {
+  OutsideInput input;
+  const auto file = OutsideInput::inputFile().string();
+  appendFromAnotherProcess(
+      "printf \"move 150 832\\nmove 500 832\\nclick 110 880\\n"
+      "scroll 150 832 -3\\n\" >> " +
+      file);
+  waitFor(6);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "moved 50,50",
+                     "exited",
+                     "elsewhere 5 500,832",
+                     "down 10,2",
+                     "up 10,2",
+                     "scroll 50,50",
+                 }));
+  EXPECT_TRUE(window.isKeyWindow()) << "the click made it key";
+  EXPECT_EQ(window.firstResponder(), window.contentView());
+  append("key return\ntext hi\n");
+  waitFor(9);
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end()),
+            (std::vector<std::string>{"key ", "key h", "key i"}));
+}
+
+TEST_F(OutsideInputTest, nothingIsLostOrReorderedWhenManyWritersAppendAtOnce) {
+  OutsideInput input;
+  const auto file = OutsideInput::inputFile().string();
+  constexpr int kWriters = 4, kLines = 300;
+  // Writer w moves the pointer along x = 1000 + w, outside the window, one line per write.
+  appendFromAnotherProcess(
+      "for w in 0 1 2 3; do (i=0; while [ $i -lt 300 ]; do echo \"move "
+      "$((1000 + w)) $i\"; i=$((i + 1)); done >> " +
+      file + ") & done; wait");
+  waitFor(kWriters * kLines);
+  std::map<std::string, std::vector<int>> byWriter;
+  for (const auto& entry : log) {
+    const auto comma = entry.find(',');
+    const auto x = entry.substr(0, comma);
+    byWriter[x].push_back(std::stoi(entry.substr(comma + 1)));
+  }
+  ASSERT_EQ(byWriter.size(), std::size_t{kWriters});
+  for (const auto& [writer, ys] : byWriter) {
+    ASSERT_EQ(ys.size(), std::size_t{kLines}) << writer;
+    for (int i = 0; i < kLines; ++i) ASSERT_EQ(ys[i], i) << writer;
+  }
+}
+
+TEST_F(OutsideInputTest, malformedLinesAreLoggedAndSkippedAndTheRestArrives) {
+  OutsideInput input;
+  testing::internal::CaptureStderr();
+  append("move 1000 10\nbogus line\nmove 1000 nan\nmove 1000 11\n");
+  waitFor(2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, (std::vector<std::string>{"elsewhere 5 1000,10", "elsewhere 5 1000,11"}));
+  EXPECT_NE(errors.find("[platform] input-events: skipped \"bogus line\": unknown event "
+                        "\"bogus\""),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("skipped \"move 1000 nan\": \"nan\" is no finite number"),
+            std::string::npos)
+      << errors;
+}
+
+TEST_F(OutsideInputTest, readsOnlyWhatIsAppendedAfterItStartsAndWholeLinesOnly) {
+  append("move 1000 1\n");
+  OutsideInput input;
+  append("move 10");
+  append("00 2\nmove 1000 3\n");
+  waitFor(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"elsewhere 5 1000,2", "elsewhere 5 1000,3"}));
+}
+
+TEST_F(OutsideInputTest, aTruncatedOrReplacedFileIsReadFromItsStart) {
+  OutsideInput input;
+  append("move 1000 1\nmove 1000 2\nmove 1000 3\n");
+  waitFor(3);
+  std::ofstream(OutsideInput::inputFile(), std::ios::trunc) << "move 1000 4\n" << std::flush;
+  waitFor(4);
+  const auto replacement = desktop.dir() / "replacement";
+  std::ofstream(replacement) << "move 1000 5\nmove 1000 6\n";
+  std::filesystem::rename(replacement, OutsideInput::inputFile());
+  waitFor(6);
+  EXPECT_EQ(
+      std::vector<std::string>(log.begin() + 3, log.end()),
+      (std::vector<std::string>{"elsewhere 5 1000,4", "elsewhere 5 1000,5", "elsewhere 5 1000,6"}));
+}
+
+}  // namespace
+}  // namespace platform
