@@ -2,11 +2,14 @@
 // and reads no settings.
 #include "appkit/Application.h"
 #include "core/AppDelegate.h"
+#include "mediaremote/SystemMediaRemote.h"
 #include "runloop/RunLoop.h"
 
 int main() {
   platform::RunLoop mainLoop;
   platform::ScopedMainLoop installed(mainLoop);
+  // What the system provides at MediaRemote's path here: the desktop's media players.
+  platform::mediaremote::SystemMediaRemote mediaRemote;
   auto& application = platform::Application::shared();
   brimlet::AppDelegate delegate;
   application.setDelegate(&delegate);

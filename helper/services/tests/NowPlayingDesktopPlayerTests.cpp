@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "mediaremote/SystemMediaRemote.h"
+#include "mediaremote/testing/PrivateSessionBus.h"
+#include "mediaremote/testing/ScriptedMprisPlayer.h"
+#include "services/tests/NowPlayingFixture.h"
+
+namespace brimlet::testing_support {
+namespace {
+
+using platform::mediaremote::SystemMediaRemote;
+using platform::mediaremote::testing::PrivateSessionBus;
+using platform::mediaremote::testing::ScriptedMprisPlayer;
+
+// The service on the MediaRemote this platform offers, over a bus of the test's own: what a
+// user's media player shows reaches the overlay, and the music buttons reach the player.
+class DesktopNowPlaying : public NowPlayingFixture {
+ protected:
+  void SetUp() override {
+    NowPlayingFixture::SetUp();
+    fs::remove(script());  // no adapter: the service falls back at once
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  }
+
+  PrivateSessionBus bus;
+  SystemMediaRemote mediaRemote;
+};
+
+TEST_F(DesktopNowPlaying, showsTheTrackAPlayerPlaysAndSendsItTheMusicButtons) {
+  ScriptedMprisPlayer player("desktop");
+  service().start();
+  player.setTrack("Blue", "Joni Mitchell", "Blue", 215'000'000);
+  player.setStatus("Playing");
+  ASSERT_TRUE(waitFor([&] { return state().nowPlayingIsPlaying(); }));
+  EXPECT_EQ(state().nowPlayingTitle(), "Blue");
+  EXPECT_EQ(state().nowPlayingArtist(), "Joni Mitchell");
+  EXPECT_EQ(state().nowPlayingDuration(), 215);
+  EXPECT_TRUE(state().hasNowPlaying());
+
+  service().togglePlay();
+  service().nextTrack();
+  service().previousTrack();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (player.calls().size() < 3 && std::chrono::steady_clock::now() < deadline) {
+    loop().runUntil([] { return false; }, std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(player.calls(), (std::vector<std::string>{"PlayPause", "Next", "Previous"}));
+
+  player.leave();
+  EXPECT_TRUE(waitFor([&] { return !state().hasNowPlaying(); }));
+  service().stop();
+}
+
+}  // namespace
+}  // namespace brimlet::testing_support

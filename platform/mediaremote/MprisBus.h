@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "mediaremote/MediaRemote.h"
+#include "mediaremote/MprisProperties.h"
+
+namespace platform::mediaremote {
+
+// The desktop's media players, as they offer themselves on the D-Bus session bus under MPRIS
+// (org.mpris.MediaPlayer2.*), followed by signals alone: players appearing on and leaving the
+// bus (NameOwnerChanged), their PropertiesChanged and Seeked. The player shown is the one that
+// plays, else the one most recently active (appeared, changed or seeked last).
+//
+// Every D-Bus call is asynchronous with a timeout, made from a thread of this object's own
+// that runs the GLib main context the connection dispatches on; the answers and `onChange` run
+// on that thread too. Without a session bus (DBUS_SESSION_BUS_ADDRESS unset or unreachable)
+// one line is logged and nothing ever plays.
+//
+// Threading: create and destroy on one thread (the destructor joins the bus thread); the
+// other members may be called from any thread.
+class MprisBus {
+ public:
+  enum class Change {
+    information,  // the shown player's track, state or position changed
+    player,       // another player is shown, or none
+  };
+
+  explicit MprisBus(std::function<void(Change)> onChange);
+  ~MprisBus();
+  MprisBus(const MprisBus&) = delete;
+  MprisBus& operator=(const MprisBus&) = delete;
+
+  // Calls `answer` once, on the bus thread, with the shown player's information (its position
+  // read now), or with none when no player is there.
+  void requestInformation(std::function<void(std::optional<InfoDictionary>)> answer);
+  // MediaRemote's command numbers: 2 play/pause, 4 next, 5 previous, to the shown player.
+  // Every other number does nothing.
+  void sendCommand(int command);
+
+ private:
+  struct Player {
+    std::string name;  // org.mpris.MediaPlayer2.<instance>
+    MprisPlayerProperties properties;
+    std::uint64_t lastActive = 0;
+  };
+  struct Call;
+
+  void runOnBus(std::function<void()> block);
+  void threadMain();
+  void connect();
+  void disconnect();
+  void call(const char* destination, const char* path, const char* interface, const char* method,
+            GVariant* parameters, const char* replyType, std::function<void(GVariant* reply)> done);
+
+  void listPlayers();
+  void addPlayer(const std::string& owner, const std::string& name);
+  void removePlayer(const std::string& owner);
+  void readProperties(const std::string& owner);
+  void onSignal(const char* sender, const char* interface, const char* member,
+                GVariant* parameters);
+  void touched(const std::string& owner);
+  const std::string* shownOwner() const;
+  void announce(std::optional<std::string> previouslyShown);
+
+  std::function<void(Change)> onChange_;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  // The rest belongs to the bus thread.
+  GDBusConnection* connection_ = nullptr;
+  GCancellable* cancellable_ = nullptr;
+  std::vector<guint> subscriptions_;
+  int callsInFlight_ = 0;
+  std::map<std::string, Player> players_;  // by unique bus name
+  std::uint64_t activity_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace platform::mediaremote
