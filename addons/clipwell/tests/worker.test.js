@@ -24,8 +24,8 @@ test('the module loads and works in a worker thread as well as the main thread',
   freshDesktop();
   writeFiles('copy', ['/tmp/from the main thread']);
   const worker = new Worker(workerSource, { eval: true, workerData: { packageDir } });
-  const [message] = await once(worker, 'message');
-  const [exitCode] = await once(worker, 'exit');
+  // Both listeners first: a worker that ends delivers its last message and "exit" in one go.
+  const [[message], [exitCode]] = await Promise.all([once(worker, 'message'), once(worker, 'exit')]);
   assert.equal(exitCode, 0);
   assert.deepEqual(message, {
     before: { op: 'copy', absPaths: ['/tmp/from the main thread'] },
