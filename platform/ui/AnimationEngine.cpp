@@ -6,8 +6,8 @@ namespace platform::ui::detail {
 
 const char* channelName(Channel c) {
   static const char* const names[] = {
-      "frame", "opacity",     "scale", "rotation",  "offset",     "blur",         "shadow",
-      "color", "strokeWidth", "trim",  "shapeData", "transition", "componentData"};
+      "frame", "opacity",  "scale",       "rotation", "offset",    "blur",       "shadow",
+      "color", "gradient", "strokeWidth", "trim",     "shapeData", "transition", "componentData"};
   return names[static_cast<int>(c)];
 }
 

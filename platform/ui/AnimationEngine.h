@@ -21,8 +21,9 @@ enum class Channel : std::uint8_t {
   rotation,  // radians
   offset,    // x, y
   blur,
-  shadow,  // r, g, b, a, radius, x, y
-  color,   // r, g, b, a of a shape's or text's paint
+  shadow,    // r, g, b, a, radius, x, y
+  color,     // r, g, b, a of a shape's or text's paint
+  gradient,  // r, g, b, a of both stops of a shape's two-stop gradient
   strokeWidth,
   trim,        // from, to
   shapeData,   // a shape's animatable data

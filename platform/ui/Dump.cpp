@@ -219,6 +219,10 @@ std::string Host::dump() const {
     }
     switch (e.kind) {
       case NodeKind::shape:
+        out << " " << describe(presentedPaint(e, ctx));
+        if (e.as<ShapeNode>().style != ShapeNode::Style::fill)
+          out << " line " << num(e.as<ShapeNode>().stroke.lineWidth);
+        break;
       case NodeKind::text:
       case NodeKind::symbol:
       case NodeKind::textField:
@@ -319,6 +323,8 @@ std::vector<ViewInfo> Host::find(std::string_view name, bool all) const {
         }
         info.path = shape.path(Rect(0, 0, df.size.width, df.size.height))
                         .trimmed(shape.trimFrom(), shape.trimTo());
+        if (const auto& node = d->as<ShapeNode>(); node.style != ShapeNode::Style::fill)
+          info.lineWidth = node.stroke.lineWidth;
       }
     }
     found.push_back(std::move(info));

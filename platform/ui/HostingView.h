@@ -42,6 +42,8 @@ struct ViewInfo {
   std::optional<Paint> paint;
   // A shape's outline in the view's own coordinates, as drawn now (trimmed, animated data).
   std::optional<Path> path;
+  // A stroked shape's line width.
+  std::optional<double> lineWidth;
 };
 
 enum class Key { returnKey, escape, backspace, insertNewline };

@@ -21,6 +21,20 @@ const Paint& paintOf(const Element& e) {
   return e.env->foreground;
 }
 
+// The stops of a two-stop gradient, the most that fit one channel; other gradients jump.
+const std::vector<GradientStop>* twoStops(const Paint& paint) {
+  const std::vector<GradientStop>* stops = nullptr;
+  if (const auto* g = std::get_if<LinearGradient>(&paint)) stops = &g->stops;
+  if (const auto* g = std::get_if<RadialGradient>(&paint)) stops = &g->stops;
+  return stops && stops->size() == 2 ? stops : nullptr;
+}
+
+Values gradientValues(const std::vector<GradientStop>& stops) {
+  const Color& a = stops[0].color;
+  const Color& b = stops[1].color;
+  return Values::of({a.red, a.green, a.blue, a.opacity, b.red, b.green, b.blue, b.opacity});
+}
+
 Values shapeData(const Element& e) {
   const AnimatableData data = e.as<ShapeNode>().shape.animatableData();
   Values v;
@@ -64,6 +78,8 @@ void forEachTarget(const Element& e, const std::function<void(Channel, const Val
     case NodeKind::shape: {
       const auto& n = e.as<ShapeNode>();
       if (const auto* c = std::get_if<Color>(&paintOf(e))) visit(Channel::color, colorValues(*c));
+      if (const auto* stops = twoStops(paintOf(e)))
+        visit(Channel::gradient, gradientValues(*stops));
       if (n.style != ShapeNode::Style::fill)
         visit(Channel::strokeWidth, Values::of({n.stroke.lineWidth}));
       visit(Channel::trim, Values::of({n.shape.trimFrom(), n.shape.trimTo()}));
@@ -175,10 +191,22 @@ double presentedOpacity(const Element& e, const PresentContext& ctx) {
 
 Paint presentedPaint(const Element& e, const PresentContext& ctx) {
   const Paint& paint = paintOf(e);
-  const auto* c = std::get_if<Color>(&paint);
-  if (!c || !ctx.engine || !ctx.engine->hasAnimations()) return paint;
-  const Values v = presentedValue(e, Channel::color, colorValues(*c), ctx);
-  return Color{v[0], v[1], v[2], v[3]};
+  if (!ctx.engine || !ctx.engine->hasAnimations()) return paint;
+  if (const auto* c = std::get_if<Color>(&paint)) {
+    const Values v = presentedValue(e, Channel::color, colorValues(*c), ctx);
+    return Color{v[0], v[1], v[2], v[3]};
+  }
+  const auto* stops = e.kind == NodeKind::shape ? twoStops(paint) : nullptr;
+  if (!stops) return paint;
+  const Values v = presentedValue(e, Channel::gradient, gradientValues(*stops), ctx);
+  Paint presented = paint;
+  auto apply = [&](std::vector<GradientStop>& s) {
+    s[0].color = Color{v[0], v[1], v[2], v[3]};
+    s[1].color = Color{v[4], v[5], v[6], v[7]};
+  };
+  if (auto* g = std::get_if<LinearGradient>(&presented)) apply(g->stops);
+  if (auto* g = std::get_if<RadialGradient>(&presented)) apply(g->stops);
+  return presented;
 }
 
 }  // namespace platform::ui::detail

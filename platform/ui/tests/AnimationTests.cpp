@@ -238,6 +238,44 @@ TEST(ShapeAnimation, animatableShapeDataMorphsBetweenValues) {
   EXPECT_EQ(*path, expected);
 }
 
+// A shape's paint as two colours or as a two-stop gradient from one to the other.
+struct Fading {
+  const Model& m;
+  bool asGradient;
+  View body() const {
+    const Color from = m.wide() ? Color::white(0.8) : Color::white(0.2);
+    const Color to = m.wide() ? Color::black(0.4) : Color::black(0);
+    if (!asGradient) return Rectangle().fill(from).frame(40, 40).named("paint");
+    return Rectangle()
+        .fill(LinearGradient({from, to}, UnitPoint::leading, UnitPoint::trailing))
+        .frame(40, 40)
+        .named("paint");
+  }
+};
+
+TEST(ShapeAnimation, colourAndTwoStopGradientPaintsFadeBetweenTheirColours) {
+  for (bool asGradient : {false, true}) {
+    VirtualMainLoop main;
+    Model model;
+    HostingView host(Fading{model, asGradient}, {40, 40});
+    host.observe(model);
+    withAnimation(Animation::linear(1), [&] { model.wide = true; });
+    main.loop().runUntilIdle();
+    main.loop().advanceBy(seconds(0.25));
+    const Paint paint = *host.find("paint").paint;
+    if (asGradient) {
+      const auto& stops = std::get<LinearGradient>(paint).stops;
+      EXPECT_NEAR(stops[0].color.opacity, 0.35, 1e-9);
+      EXPECT_NEAR(stops[1].color.opacity, 0.1, 1e-9);
+      EXPECT_EQ(stops[1].location, 1);
+    } else {
+      EXPECT_NEAR(std::get<Color>(paint).opacity, 0.35, 1e-9);
+    }
+    main.loop().advanceBy(seconds(1));
+    EXPECT_FALSE(host.isAnimating());
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui
 
