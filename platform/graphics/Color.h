@@ -14,8 +14,17 @@ struct Color {
   }
   static constexpr Color white(double opacity = 1) { return {1, 1, 1, opacity}; }
   static constexpr Color black(double opacity = 1) { return {0, 0, 0, opacity}; }
-  // The platform's system blue.
-  static constexpr Color systemBlue() { return {0.0, 122.0 / 255.0, 1.0, 1}; }
+  static constexpr Color rgb255(double r, double g, double b) {
+    return {r / 255, g / 255, b / 255, 1};
+  }
+
+  // The platform's standard named colours, with the components it gives them in the dark
+  // appearance, the one the overlay draws in: the dark column of the system-colour table in
+  // the platform's human interface guidelines (macOS), as 0...255 sRGB components.
+  static constexpr Color systemBlue() { return rgb255(10, 132, 255); }
+  static constexpr Color systemPurple() { return rgb255(191, 90, 242); }
+  static constexpr Color systemPink() { return rgb255(255, 55, 95); }
+  static constexpr Color systemMint() { return rgb255(102, 212, 207); }
 
   constexpr Color withOpacity(double o) const { return {red, green, blue, o}; }
   // The colour with its opacity multiplied, as the platform's `color.opacity(x)` does.
