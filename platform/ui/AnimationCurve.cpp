@@ -9,7 +9,14 @@ namespace {
 
 constexpr double kSettleRatio = 0.0005;
 
-double cubicBezier(double x1, double y1, double x2, double y2, double x) {
+// A point of a cubic timing curve from (0, 0) to (1, 1): the progress at a time fraction, and
+// the curve's slope there (progress per unit of time fraction), from one solve.
+struct CurvePoint {
+  double value = 0;
+  double slope = 0;
+};
+
+CurvePoint cubicBezier(double x1, double y1, double x2, double y2, double x) {
   // Solve for the curve parameter whose x is `x`, then evaluate y.
   auto bez = [](double a, double b, double u) {
     const double v = 1 - u;
@@ -18,6 +25,9 @@ double cubicBezier(double x1, double y1, double x2, double y2, double x) {
   auto dbez = [](double a, double b, double u) {
     const double v = 1 - u;
     return 3 * v * v * a + 6 * v * u * (b - a) + 3 * u * u * (1 - b);
+  };
+  auto ddbez = [](double a, double b, double u) {
+    return 6 * ((b - 2 * a) * (1 - u) + (1 - 2 * b + a) * u);
   };
   double u = x;
   for (int i = 0; i < 8; ++i) {
@@ -35,7 +45,28 @@ double cubicBezier(double x1, double y1, double x2, double y2, double x) {
       hi = u;
     }
   }
-  return bez(y1, y2, u);
+  // Where a control point sits on an end, both first derivatives vanish there and the slope
+  // is the ratio of the second ones.
+  const double dx = dbez(x1, x2, u);
+  const double slope =
+      std::abs(dx) > 1e-9 ? dbez(y1, y2, u) / dx : ddbez(y1, y2, u) / ddbez(x1, x2, u);
+  return {bez(y1, y2, u), slope};
+}
+
+CurvePoint timingCurvePoint(Animation::Curve curve, double f) {
+  f = std::clamp(f, 0.0, 1.0);
+  switch (curve) {
+    case Animation::Curve::easeInOut:
+      return cubicBezier(0.42, 0, 0.58, 1, f);
+    case Animation::Curve::easeIn:
+      return cubicBezier(0.42, 0, 1, 1, f);
+    case Animation::Curve::easeOut:
+      return cubicBezier(0, 0, 0.58, 1, f);
+    case Animation::Curve::linear:
+    case Animation::Curve::spring:
+      break;
+  }
+  return {f, 1};
 }
 
 struct SpringState {
@@ -69,19 +100,7 @@ SpringState springAt(double response, double zeta, double x0, double v0, double 
 }  // namespace
 
 double timingCurve(Animation::Curve curve, double f) {
-  f = std::clamp(f, 0.0, 1.0);
-  switch (curve) {
-    case Animation::Curve::easeInOut:
-      return cubicBezier(0.42, 0, 0.58, 1, f);
-    case Animation::Curve::easeIn:
-      return cubicBezier(0.42, 0, 1, 1, f);
-    case Animation::Curve::easeOut:
-      return cubicBezier(0, 0, 0.58, 1, f);
-    case Animation::Curve::linear:
-    case Animation::Curve::spring:
-      break;
-  }
-  return f;
+  return timingCurvePoint(curve, f).value;
 }
 
 double settlingTime(const Animation& a) {
@@ -127,13 +146,9 @@ AnimationSample sampleAnimation(const Animation& a, double t, double from, doubl
     return {to, 0, true};
   }
   const double f = reversed ? 1 - p : p;
-  const double eased = timingCurve(a.curve, f);
-  constexpr double h = 1e-4;
-  const double slope =
-      (timingCurve(a.curve, std::min(1.0, f + h)) - timingCurve(a.curve, std::max(0.0, f - h))) /
-      (std::min(1.0, f + h) - std::max(0.0, f - h));
-  return {from + (to - from) * eased, (to - from) * slope / a.duration * (reversed ? -1 : 1),
-          false};
+  const CurvePoint eased = timingCurvePoint(a.curve, f);
+  return {from + (to - from) * eased.value,
+          (to - from) * eased.slope / a.duration * (reversed ? -1 : 1), false};
 }
 
 }  // namespace platform::ui

@@ -88,6 +88,23 @@ TEST(AnimationCurve, timingCurvesDelaysAndEndlessRepeats) {
   EXPECT_FALSE(sampleAnimation(Animation::linear(1).repeatForever(true), 100, 0, 1).finished);
 }
 
+TEST(AnimationCurve, timingCurvesReportTheSlopeOfTheirOwnValues) {
+  const Animation curves[] = {Animation::easeInOut(2), Animation::easeIn(0.5),
+                              Animation::easeOut(0.5), Animation::linear(1)};
+  for (const auto& a : curves) {
+    for (double f : {0.0, 0.1, 0.37, 0.5, 0.8, 0.999}) {
+      const double t = f * a.duration, h = 1e-6 * a.duration;
+      // One-sided at the start, where the curve has no values before it.
+      const double before = f == 0 ? t : t - h;
+      const double numeric =
+          (sampleAnimation(a, t + h, 0, 10).value - sampleAnimation(a, before, 0, 10).value) /
+          (t + h - before);
+      EXPECT_NEAR(sampleAnimation(a, t, 0, 10).velocity, numeric, 1e-3 * std::abs(numeric) + 1e-4)
+          << static_cast<int>(a.curve) << " at " << f;
+    }
+  }
+}
+
 struct Model : ObservableObject {
   Published<bool> wide{*this, false};
   Published<bool> shown{*this, true};
