@@ -1,7 +1,5 @@
 #include "core/AppDelegate.h"
 
-#include <unistd.h>
-
 #include "appkit/Screen.h"
 #include "core/MusicControlNotifications.h"
 #include "runloop/RunLoop.h"
@@ -13,8 +11,11 @@
 
 namespace brimlet {
 
-AppDelegate::AppDelegate(std::function<StdioStreams()> makeStreams)
-    : makeStreams_(std::move(makeStreams)), overlayState_(std::make_unique<OverlayState>()) {}
+AppDelegate::AppDelegate(std::function<StdioStreams()> makeStreams,
+                         std::function<pid_t()> parentProcessId)
+    : makeStreams_(std::move(makeStreams)),
+      parentProcessId_(std::move(parentProcessId)),
+      overlayState_(std::make_unique<OverlayState>()) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -80,17 +81,17 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::startParentWatchdog() {
   if (parentWatchTimer_) parentWatchTimer_->invalidate();
-  // On Linux an orphan may be adopted by a subreaper rather than process 1, so a parent id
-  // that changed counts as a lost parent too.
-  parentPidAtLaunch_ = static_cast<int>(::getppid());
+  // An orphan is adopted by process 1 or by a subreaper, so the parent is gone exactly when
+  // its id is no longer the one seen at launch. A parent id of 1 alone proves nothing: a host
+  // may itself be process 1 (the init of a container).
+  parentPidAtLaunch_ = parentProcessId_();
   parentWatchTimer_ = platform::RunLoop::main().scheduleTimer(
       platform::seconds(parentWatchInterval), true, platform::RunLoopModes::common(),
       [weak = weakFactory_.weak()] {
         auto task = platform::spawnMainTask([weak]() -> platform::Task {
           auto* self = weak.get();
           if (!self) co_return;
-          const int parent = static_cast<int>(::getppid());
-          if (parent != 1 && parent == self->parentPidAtLaunch_) co_return;
+          if (self->parentProcessId_() == self->parentPidAtLaunch_) co_return;
           self->bridge().log("parent process missing, terminating helper");
           self->terminateHelperImmediately();
         });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -47,8 +50,10 @@ class AppDelegate final : public platform::ApplicationDelegate,
                           public AudioCaptureServiceDelegate {
  public:
   // `makeStreams` gives the bridge its streams when it is first used: the process's own by
-  // default, pipes in tests.
-  explicit AppDelegate(std::function<StdioStreams()> makeStreams = StdioStreams::standard);
+  // default, pipes in tests. `parentProcessId` is what the watchdog asks for the parent's id:
+  // the process's own parent by default.
+  explicit AppDelegate(std::function<StdioStreams()> makeStreams = StdioStreams::standard,
+                       std::function<pid_t()> parentProcessId = ::getppid);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -132,6 +137,7 @@ class AppDelegate final : public platform::ApplicationDelegate,
   bool isComposerCapture() const { return activeAudioCaptureMode_ == AudioCaptureMode::orbyPrompt; }
 
   std::function<StdioStreams()> makeStreams_;
+  std::function<pid_t()> parentProcessId_;
   std::unique_ptr<OverlayState> overlayState_;
   std::unique_ptr<StdioBridge> bridge_;
   std::unique_ptr<AudioCaptureService> audioCapture_;
@@ -153,7 +159,7 @@ class AppDelegate final : public platform::ApplicationDelegate,
   // Requests whose engine started at once, oldest first: their start callbacks are on the way
   // in this order, also after a stop, so each callback can tell which request it answers.
   std::deque<std::uint64_t> startedCaptureRequests_;
-  int parentPidAtLaunch_ = 0;
+  pid_t parentPidAtLaunch_ = 0;
   platform::WeakFactory<AppDelegate> weakFactory_{this};
 };
 

@@ -74,10 +74,10 @@ void AppDelegate::stdioBridgeDidReceive(StdioBridge& /*bridge*/, const IncomingC
 void AppDelegate::activate() {
   if (isActivated_) return;
   isActivated_ = true;
-  // A collapse-hide still pending would leave the model compact, where activate() does not act:
-  // finish that hide on the model first, so the overlay comes back alive.
-  if (hideTask_ && !hideTask_->isFinished() && overlayState_->phase() == OverlayPhase::compact)
-    overlayState_->finishHide();
+  // A hide still pending (after a collapse or a deactivation) is finished on the model first:
+  // it ends the session it was hiding and leaves no compact overlay, where activate() does not
+  // act, so the overlay comes back alive without the old session.
+  if (hideTask_ && !hideTask_->isFinished()) overlayState_->finishHide();
   cancelHideTask();
   writeDiagnostic("[AppDelegate] activate received, presenting panel");
   panel().moveToTopOfActiveScreen();

@@ -13,7 +13,7 @@ void interpretLine(std::string_view line, std::vector<CommandLineOutcome>& out) 
   if (auto command = decodeCommand(trimmed))
     out.emplace_back(std::move(*command));
   else
-    out.emplace_back(UndecodableLine{printableForLog(trimmed)});
+    out.emplace_back(UndecodableLine{boundedForLog(trimmed)});
 }
 
 }  // namespace

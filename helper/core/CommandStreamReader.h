@@ -9,7 +9,7 @@
 
 namespace brimlet {
 
-// A complete line that did not decode, as it may be shown in a diagnostic (see printableForLog).
+// A complete line that did not decode, as it may be shown in a diagnostic (see boundedForLog).
 struct UndecodableLine {
   std::string shown;
   bool operator==(const UndecodableLine&) const = default;

@@ -1,5 +1,7 @@
 #include "core/Utf8Text.h"
 
+#include <algorithm>
+
 namespace brimlet {
 namespace {
 
@@ -66,6 +68,17 @@ std::string printableForLog(std::string_view text) {
     at += length;
   }
   return out;
+}
+
+std::string boundedForLog(std::string_view text) {
+  if (text.size() <= kLoggedTextLimit) return printableForLog(text);
+  std::size_t cut = 0;
+  for (;;) {
+    const std::size_t length = std::max<std::size_t>(1, utf8SequenceLength(text, cut));
+    if (cut + length > kLoggedTextLimit) break;
+    cut += length;
+  }
+  return printableForLog(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace brimlet

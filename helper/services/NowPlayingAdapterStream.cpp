@@ -4,6 +4,7 @@
 
 #include "bundle/Bundle.h"
 #include "core/TextTrim.h"
+#include "core/Utf8Text.h"
 #include "foundation/Date.h"
 #include "runloop/RunLoop.h"
 #include "services/NowPlayingService.h"
@@ -101,7 +102,7 @@ void NowPlayingService::handleAdapterLine(const std::string& line) {
   if (trimmed.empty()) return;
   const auto decoded = nowplaying::decodeNowPlayingUpdate(trimmed);
   if (!decoded.update) {
-    log("failed to decode adapter update: " + decoded.error);
+    log("failed to decode adapter update: " + boundedForLog(decoded.error));
     return;
   }
   handleAdapterUpdate(*decoded.update);

@@ -50,12 +50,14 @@ AppDelegateTest::AppDelegateTest() : bundleFolder(desktop.dir() / "Brimlet") {
   auto& application = platform::Application::shared();
   application.reset();
   application.setExitHook([this](int status) { exitStatus = status; });
-  app = std::make_unique<AppDelegate>([this] {
-    return StdioStreams{
-        std::make_unique<FileHandle>(in.readEnd, FileHandle::Ownership::borrowed),
-        std::make_unique<FileHandle>(out.writeEnd, FileHandle::Ownership::borrowed),
-        std::make_unique<FileHandle>(err.writeEnd, FileHandle::Ownership::borrowed)};
-  });
+  app = std::make_unique<AppDelegate>(
+      [this] {
+        return StdioStreams{
+            std::make_unique<FileHandle>(in.readEnd, FileHandle::Ownership::borrowed),
+            std::make_unique<FileHandle>(out.writeEnd, FileHandle::Ownership::borrowed),
+            std::make_unique<FileHandle>(err.writeEnd, FileHandle::Ownership::borrowed)};
+      },
+      [this] { return parentProcessId; });
   application.setDelegate(app.get());
 }
 

@@ -100,6 +100,8 @@ class AppDelegateTest : public ::testing::Test {
   platform::eventkit::ScopedCalendarDatabase calendars;
   std::shared_ptr<platform::ScriptedInputDevice> mic;
   std::optional<int> exitStatus;
+  // What the watchdog finds as the parent's process id.
+  pid_t parentProcessId = 4242;
   Pipe in, out, err;
   std::unique_ptr<AppDelegate> app;
 

@@ -34,6 +34,50 @@ TEST_F(AppDelegateTest, launchingSaysReadyAndCreatesNothingButTheWatchdog) {
   EXPECT_FALSE(app->applicationShouldTerminateAfterLastWindowClosed());
 }
 
+struct ParentCase {
+  const char* name;
+  pid_t atLaunch;
+  pid_t later;  // from 1 s after launch on
+  bool ends;
+};
+
+void PrintTo(const ParentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ParentWatchdog : public AppDelegateTest, public ::testing::WithParamInterface<ParentCase> {};
+
+// The parent is gone exactly when its id is no longer the one seen at launch; the helper then
+// ends at the watchdog's next tick, 1.5 s after launch here.
+TEST_P(ParentWatchdog, endsTheHelperAtItsNextTickOnlyOnceTheParentIdHasChanged) {
+  const auto& c = GetParam();
+  parentProcessId = c.atLaunch;
+  launch();
+  EXPECT_EQ(eventLines(), Lines{R"({"type":"ready"})"});
+  advance(1000);
+  parentProcessId = c.later;
+  advance(499);
+  EXPECT_FALSE(exitStatus);
+  advance(1);
+  if (c.ends) {
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(eventLines(), Lines{R"({"type":"closed"})"});
+    EXPECT_EQ(bridgeLog(), "[Brimlet] parent process missing, terminating helper\n");
+    return;
+  }
+  advance(10'000);
+  EXPECT_FALSE(exitStatus);
+  EXPECT_EQ(eventLines(), Lines{});
+  EXPECT_EQ(bridgeLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(AppDelegate, ParentWatchdog,
+                         ::testing::Values(ParentCase{"hostIsProcess1", 1, 1, false},
+                                           ParentCase{"hostStays", 4242, 4242, false},
+                                           ParentCase{"adoptedByProcess1", 4242, 1, true},
+                                           ParentCase{"adoptedByASubreaper", 4242, 77, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(AppDelegateTest, commandsWrittenToStandardInputReachTheDispatcherInOrder) {
   launch();
   const std::string lines =

@@ -41,6 +41,12 @@ const SessionCase kSessions[] = {
      {"alive shown", "hidden shown", "hidden shown", "alive shown", "alive shown"},
      {}},
 
+    {"activateWithin350msOfDeactivateEndsTheDeactivatedSession",
+     {activate(), show("S"), deactivate(), wait(200), activate(), stopRecording(), turn()},
+     {"alive shown", "compact shown", "hidden shown", "hidden shown", "alive shown", "alive shown",
+      "alive shown"},
+     {"recordingStopped captureMode=session"}},
+
     {"startRecordingWithin350msOfDeactivateKeepsThePanel",
      {activate(), deactivate(), startRecording("S"), wait(400)},
      {"alive shown", "hidden shown", "compact shown mic", "recording shown mic"},

@@ -161,7 +161,7 @@ TEST_F(StdioBridgeTest, badLinesAreLoggedAndLoseNothingElse) {
             "[Brimlet] failed to decode command: [{\"type\":\"hide\"}]\n");
 }
 
-TEST_F(StdioBridgeTest, linesOfMegabytesCrossThePipeWhole) {
+TEST_F(StdioBridgeTest, linesOfMegabytesCrossThePipeWholeAndABadOneIsLoggedBounded) {
   const std::string message(1 << 20, 'm');
   const std::string bad(300 << 10, 'b');
   bridge->start();
@@ -172,7 +172,8 @@ TEST_F(StdioBridgeTest, linesOfMegabytesCrossThePipeWhole) {
   writer.join();
   ASSERT_TRUE(arrived);
   EXPECT_EQ(record.full[0].message, message);
-  EXPECT_EQ(stderrText, "[Brimlet] failed to decode command: " + bad + "\n");
+  EXPECT_EQ(stderrText,
+            "[Brimlet] failed to decode command: " + bad.substr(0, 256) + "... (307200 bytes)\n");
 }
 
 TEST_F(StdioBridgeTest, stopEndsReadingAndLeavesLaterInputUnread) {

@@ -56,5 +56,20 @@ TEST(Utf8Text, printableFormEscapesControlsAndMalformedBytes) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(printableForLog(text), shown);
 }
 
+TEST(Utf8Text, aLongTextIsLoggedAsABoundedPrefixWithItsLength) {
+  const std::string e = "\u00e9";  // two bytes
+  std::string escapedControls;
+  for (int i = 0; i < 256; ++i) escapedControls += "\\x01";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(256, 'a'), std::string(256, 'a')},
+      {std::string(10'000'000, 'a'), std::string(256, 'a') + "... (10000000 bytes)"},
+      // The cut keeps whole characters: no half of the one that crosses the limit.
+      {std::string(255, 'a') + e + "b", std::string(255, 'a') + "... (258 bytes)"},
+      {std::string(254, 'a') + e + "b", std::string(254, 'a') + e + "... (257 bytes)"},
+      {std::string(300, '\x01'), escapedControls + "... (300 bytes)"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(boundedForLog(text), shown);
+}
+
 }  // namespace
 }  // namespace brimlet

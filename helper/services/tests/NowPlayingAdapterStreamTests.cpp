@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "core/Utf8Text.h"
 #include "process/Process.h"
 #include "services/tests/NowPlayingFixture.h"
 
@@ -139,6 +140,19 @@ TEST_F(AdapterStream, badLinesAreDroppedWithAMessageAndDoNotCountAsUpdates) {
   ASSERT_TRUE(waitFor([&] { return logLines().size() == 5; }));
   EXPECT_EQ(state().nowPlayingTitle(), "Kept");
   EXPECT_EQ(logLines().size(), 5u) << "the blank line was skipped without a message";
+}
+
+TEST_F(AdapterStream, theMessageForALongBadLineIsBounded) {
+  const auto line = scratch("long-line");
+  std::ofstream(line) << R"({"payload":{"title":")" << std::string(1'000'000, 'x') << "\n";
+  scenario({"file " + line.string(), "hold"});
+  service().start();
+  const std::string prefix = "failed to decode adapter update: ";
+  ASSERT_TRUE(waitFor([&] { return logLines().back().starts_with(prefix); }));
+  const auto message = logLines().back();
+  EXPECT_TRUE(message.starts_with(prefix + "parse error")) << message;
+  EXPECT_TRUE(message.ends_with(" bytes)")) << message;
+  EXPECT_LE(message.size(), prefix.size() + kLoggedTextLimit + 20);
 }
 
 TEST_F(AdapterStream, onlyUndecodableLinesLeaveTheSilenceCheckToFire) {
