@@ -124,13 +124,14 @@ class AppDelegate final : public platform::ApplicationDelegate,
   void unbindMusicControls();
 
   // Every capture start goes through here and every stop too. A start asked for while no
-  // capture runs is a request; a stop invalidates the request whose outcome has not arrived
-  // yet, so a capture stopped before it started leaves no microphone, event or reveal behind.
+  // capture runs is a request; a stop or a newer request invalidates the request whose outcome
+  // has not arrived yet, so a capture stopped before it started leaves no microphone, event or
+  // reveal behind, and only the newest request of a burst is answered.
   void startAudioCapture();
   void stopAudioCapture(bool emitEvent);
-  // Match a start or refusal callback with its request; false when that request was stopped.
-  bool takePendingCaptureStart();
-  bool takePendingCaptureRefusal();
+  // Matches a start or refusal callback with its request; false when that request was stopped
+  // or replaced.
+  bool takeCaptureOutcome();
 
   void send(OutgoingEvent event);
   OutgoingEvent audioEvent(HelperEventType type) const;
@@ -156,9 +157,10 @@ class AppDelegate final : public platform::ApplicationDelegate,
   // The request whose outcome is awaited (0: none) and the last one made.
   std::uint64_t pendingCaptureRequest_ = 0;
   std::uint64_t lastCaptureRequest_ = 0;
-  // Requests whose engine started at once, oldest first: their start callbacks are on the way
-  // in this order, also after a stop, so each callback can tell which request it answers.
-  std::deque<std::uint64_t> startedCaptureRequests_;
+  // Requests answered at once (started, or refused), oldest first: their callbacks are on the
+  // way in this order, also after a stop, so each callback can tell which request it answers.
+  // A request that waits for the user's answer is not here: that answer is the pending one's.
+  std::deque<std::uint64_t> answeredCaptureRequests_;
   pid_t parentPidAtLaunch_ = 0;
   platform::WeakFactory<AppDelegate> weakFactory_{this};
 };

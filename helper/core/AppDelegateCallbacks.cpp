@@ -22,11 +22,14 @@ OutgoingEvent AppDelegate::audioEvent(HelperEventType type) const {
 
 void AppDelegate::startAudioCapture() {
   // A start while a capture runs changes nothing and is answered by nothing.
-  const bool wasActive = audioCapture().isActive();
-  if (!wasActive) pendingCaptureRequest_ = ++lastCaptureRequest_;
+  if (audioCapture().isActive()) {
+    audioCapture().start();
+    return;
+  }
+  pendingCaptureRequest_ = ++lastCaptureRequest_;
   audioCapture().start();
-  if (!wasActive && audioCapture().isActive())
-    startedCaptureRequests_.push_back(pendingCaptureRequest_);
+  if (!audioCapture().isAskingForAccess())
+    answeredCaptureRequests_.push_back(pendingCaptureRequest_);
 }
 
 void AppDelegate::stopAudioCapture(bool emitEvent) {
@@ -34,24 +37,19 @@ void AppDelegate::stopAudioCapture(bool emitEvent) {
   audioCapture().stop(emitEvent);
 }
 
-bool AppDelegate::takePendingCaptureStart() {
-  // A start that had to wait for access is not queued: it answers the pending request.
+bool AppDelegate::takeCaptureOutcome() {
   std::uint64_t request = pendingCaptureRequest_;
-  if (!startedCaptureRequests_.empty()) {
-    request = startedCaptureRequests_.front();
-    startedCaptureRequests_.pop_front();
+  if (!answeredCaptureRequests_.empty()) {
+    request = answeredCaptureRequests_.front();
+    answeredCaptureRequests_.pop_front();
   }
   if (request == 0 || request != pendingCaptureRequest_) return false;
   pendingCaptureRequest_ = 0;
   return true;
 }
 
-bool AppDelegate::takePendingCaptureRefusal() {
-  return std::exchange(pendingCaptureRequest_, 0) != 0;
-}
-
 void AppDelegate::audioCaptureDidStart() {
-  if (!takePendingCaptureStart()) {
+  if (!takeCaptureOutcome()) {
     // Stopped before it started: tell nobody. An engine that runs for no request is switched
     // off; one that a newer request started runs on, and that request's own callback follows.
     if (pendingCaptureRequest_ == 0 && audioCapture().isActive()) audioCapture().stop(false);
@@ -96,7 +94,7 @@ void AppDelegate::audioCaptureDidReceiveChunk(const std::string& chunk, double l
 }
 
 void AppDelegate::audioCapturePermissionDenied(bool canRequest) {
-  if (!takePendingCaptureRefusal()) return;  // stopped before the refusal came
+  if (!takeCaptureOutcome()) return;  // stopped or replaced before the refusal came
   cancelRevealTask();
   cancelHideTask();
   panel().present();

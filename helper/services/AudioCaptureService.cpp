@@ -59,6 +59,7 @@ void AudioCaptureService::start() {
 
 void AudioCaptureService::requestAccessThenStart() {
   const std::uint64_t stopsBefore = stopCount_;
+  isAskingForAccess_ = true;
   platform::capture::requestAccess(
       MediaType::audio, [service = weakFactory_.weak(), &mainLoop = platform::RunLoop::main(),
                          stopsBefore](bool granted) {
@@ -66,6 +67,7 @@ void AudioCaptureService::requestAccessThenStart() {
         mainLoop.post([service, stopsBefore, granted] {
           AudioCaptureService* self = service.get();
           if (!self || self->stopCount_ != stopsBefore) return;  // stopped while asking
+          self->isAskingForAccess_ = false;
           if (granted) {
             self->startEngine();
           } else if (AudioCaptureServiceDelegate* delegate = self->delegate_.get()) {
@@ -117,6 +119,7 @@ void AudioCaptureService::failToStart() {
 void AudioCaptureService::stop(bool emitEvent) {
   checkMainThread();
   ++stopCount_;
+  isAskingForAccess_ = false;
   if (isRecording_) {
     // The tap goes first: once it is removed no buffer is handled, so every chunk of this
     // capture is queued before the stop's own callback.

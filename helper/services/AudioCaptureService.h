@@ -36,6 +36,8 @@ class AudioCaptureService {
   AudioCaptureService& operator=(const AudioCaptureService&) = delete;
 
   bool isActive() const { return isRecording_; }
+  // A start waits for the user's answer to the access request (and no stop came since).
+  bool isAskingForAccess() const { return isAskingForAccess_; }
   // Starts recording when access is granted (asking first when undecided); does nothing at all
   // while a capture runs.
   void start();
@@ -66,6 +68,7 @@ class AudioCaptureService {
   bool isRecording_ = false;
   // Counts stops, so an access request can tell whether a stop came after it.
   std::uint64_t stopCount_ = 0;
+  bool isAskingForAccess_ = false;
   platform::WeakFactory<AudioCaptureService> weakFactory_{this};
 };
 

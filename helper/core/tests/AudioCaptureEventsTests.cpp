@@ -92,6 +92,18 @@ TEST_F(AppDelegateTest, aCaptureStoppedAndStartedAgainInOneBurstKeepsTheSecondRu
                              "audioLevel sessionId=S captureMode=session"}));
 }
 
+TEST_F(AppDelegateTest, aFailedStartRetriedInOneBurstAnswersTheRetryAlone) {
+  launch();
+  events();
+  mic->failNextStart("device in use");
+  const auto seen = play(*this, std::vector{startRecording("S"), startRecording("S"), turn(),
+                                            wait(90), steps::hear(1)});
+  EXPECT_EQ(seen.back(), "recording shown mic");
+  EXPECT_EQ(events(), (Lines{"recordingStarted sessionId=S captureMode=session",
+                             "audioChunk sessionId=S captureMode=session",
+                             "audioLevel sessionId=S captureMode=session"}));
+}
+
 TEST_F(AppDelegateTest, aComposerCaptureRestartedInOneBurstKeepsItsMode) {
   launch();
   events();

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { HelperProcess, patience } from './helper-process.mjs';
+import { brimletPath, HelperProcess, patience } from './helper-process.mjs';
 
 const options = { timeout: 3 * patience };
 
@@ -101,6 +101,34 @@ test('"activate" writes its two lines once; a second one writes nothing', option
       '[AppDelegate] activate received, presenting panel',
       '[AppDelegate] activate done, phase=alive',
     ],
+  );
+});
+
+// Started through a shell that closes one of the helper's standard streams first.
+function withClosed(stream) {
+  const args = ['-c', `exec "$0" ${stream}>&-`, brimletPath];
+  return new HelperProcess({ command: '/bin/sh', args });
+}
+
+test('a standard input closed at launch is an end of input', options, async () => {
+  const helper = withClosed(0);
+  assert.deepEqual(await helper.allEvents(), [{ type: 'ready' }, { type: 'closed' }]);
+  assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+});
+
+test('a standard output closed at launch fails each write; the helper goes on', options, async () => {
+  const helper = withClosed(1);
+  // The services that "activate" starts open descriptors: none of them may become the output.
+  helper.send({ type: 'activate' });
+  helper.send({ type: 'stopRecording' });
+  const failed = (l) => l.startsWith('[Brimlet] stdout write failed: ');
+  await helper.stderr.waitFor((l) => helper.stderr.lines.filter(failed).length === 2, 'twice');
+  helper.send({ type: 'shutdown' });
+  assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+  // "ready", "recordingStopped" and "closed"
+  assert.deepEqual(
+    helper.stderr.lines.filter(failed),
+    Array(3).fill('[Brimlet] stdout write failed: Bad file descriptor'),
   );
 });
 
