@@ -57,7 +57,8 @@ DragDetector& AppDelegate::dragDetector() {
 }
 
 NotchOverlayPanel& AppDelegate::panel() {
-  if (!panel_) panel_ = std::make_unique<NotchOverlayPanel>(*overlayState_);
+  if (!panel_)
+    panel_ = std::make_unique<NotchOverlayPanel>(platform::ui::EmptyView(), *overlayState_);
   return *panel_;
 }
 

@@ -1,6 +1,8 @@
 #include "views/NotchOverlayPanel.h"
 
 #include "appkit/Pointer.h"
+#include "appkit/WindowHostingView.h"
+#include "pasteboard/Pasteboard.h"
 #include "runloop/MainTask.h"
 #include "views/ScreenPlacement.h"
 
@@ -19,16 +21,42 @@ std::optional<platform::Screen> activeOrMainOrFirst(std::optional<platform::Scre
   return all.front();
 }
 
+// The panel's hosting view: a click that reaches the panel is never dropped on a transparent
+// part of the tree (the hosting view itself takes it), a click while Brimlet is inactive is
+// delivered, and a click asks the panel to become key (granted only in the open phases).
+class PassThroughHostingView final : public platform::WindowHostingView {
+ public:
+  using WindowHostingView::WindowHostingView;
+
+  platform::WindowView* hitTest(platform::Point inWindow) override {
+    if (auto* hit = WindowHostingView::hitTest(inWindow)) return hit;
+    return this;
+  }
+  bool acceptsFirstMouse(const platform::Event&) const override { return true; }
+  bool acceptsFirstResponder() const override { return true; }
+  bool needsPanelToBecomeKey() const override { return true; }
+};
+
 }  // namespace
 
-NotchOverlayPanel::NotchOverlayPanel(OverlayState& overlayState) : overlayState_(overlayState) {
+NotchOverlayPanel::NotchOverlayPanel(platform::ui::View rootView, OverlayState& overlayState)
+    : overlayState_(overlayState) {
   configureWindow();
+  installHost(std::move(rootView));
+  startMouseMonitoring();
+  startScrollMonitoring();
+  observePhase();
   observeScreenChanges();
 }
 
 NotchOverlayPanel::~NotchOverlayPanel() {
   if (screenObserver_)
     platform::NotificationCenter::defaultCenter().removeObserver(*screenObserver_);
+  for (const auto* monitor : {&globalMouseMonitor_, &localMouseMonitor_, &scrollMonitor_}) {
+    if (*monitor) platform::removeMonitor(**monitor);
+  }
+  scrollResetTimer_.invalidate();
+  phaseSubscription_.reset();
 }
 
 void NotchOverlayPanel::configureWindow() {
@@ -40,6 +68,7 @@ void NotchOverlayPanel::configureWindow() {
   hasShadow = false;
   isOpaque = false;
   isFloatingPanel = true;
+  backgroundColor = platform::Color::clear();
   hidesOnDeactivate = false;
   setIgnoresMouseEvents(true);
   acceptsMouseMovedEvents = true;
@@ -53,6 +82,29 @@ void NotchOverlayPanel::configureWindow() {
   worksWhenModal = true;
   // Other processes' screen captures must not show the overlay's contents.
   sharingType = platform::SharingType::none;
+}
+
+void NotchOverlayPanel::installHost(platform::ui::View rootView) {
+  auto host = std::make_unique<PassThroughHostingView>(std::move(rootView));
+  host->wantsLayer = true;
+  host->layerBackgroundColor = platform::Color::clear();
+  host->registerForDraggedTypes({std::string(platform::kPasteboardTypeFileURL),
+                                 std::string(platform::kPasteboardTypeURL),
+                                 std::string(platform::kPasteboardTypeString)});
+  host_ = host.get();
+  setContentView(std::move(host));
+}
+
+void NotchOverlayPanel::observePhase() {
+  // Fires at once with the current phase, then on every change; the evaluation runs on a
+  // later turn so that it sees the new phase.
+  phaseSubscription_ =
+      overlayState_.phase.publisher().sink([weak = weakFactory_.weak()](const OverlayPhase&) {
+        auto task = platform::spawnMainTask([weak]() -> platform::Task {
+          if (auto* self = weak.get()) self->evaluatePointerLocation();
+          co_return;
+        });
+      });
 }
 
 void NotchOverlayPanel::observeScreenChanges() {
@@ -83,12 +135,15 @@ void NotchOverlayPanel::moveToTopOfActiveScreen() {
 void NotchOverlayPanel::positionOnScreen(std::optional<platform::Screen> screen) {
   auto target = screen ? screen : activeOrMainOrFirst(activeScreen());
   if (!target) return;
-  setFrame(panelFrame(*target), isVisible());
+  const platform::Rect frame = panelFrame(*target);
+  host_->setFrame(platform::Rect(0, 0, frame.width(), frame.height()));
+  setFrame(frame, isVisible());
 }
 
 void NotchOverlayPanel::present() {
   moveToTopOfActiveScreen();
   orderFrontRegardless();
+  evaluatePointerLocation();
 }
 
 bool NotchOverlayPanel::canBecomeKey() const {
