@@ -9,4 +9,10 @@ cmake --build --preset release --target brimlet -j "$(nproc)"
 PLATFORM_DESKTOP_DIR=$(mktemp -d)
 export PLATFORM_DESKTOP_DIR
 trap 'rm -rf "$PLATFORM_DESKTOP_DIR"' EXIT
+# What the panel shows each time it settles, as numbered PNG pictures with their view dumps.
+PLATFORM_WINDOW_PICTURES_DIR="$PWD/build/sample-pictures"
+export PLATFORM_WINDOW_PICTURES_DIR
+rm -rf "$PLATFORM_WINDOW_PICTURES_DIR" && mkdir -p "$PLATFORM_WINDOW_PICTURES_DIR"
 node examples/sample-host.mjs build/release/helper/core/brimlet
+pictures=$(find "$PLATFORM_WINDOW_PICTURES_DIR" -name "*.png" | wc -l)
+echo "pictures of the panel ($pictures): $PLATFORM_WINDOW_PICTURES_DIR"

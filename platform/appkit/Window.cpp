@@ -5,6 +5,7 @@
 
 #include "appkit/Application.h"
 #include "appkit/WindowList.h"
+#include "appkit/WindowPictures.h"
 
 namespace platform {
 namespace {
@@ -36,6 +37,7 @@ Window::Window() : number_(nextWindowNumber++) {
 }
 
 Window::~Window() {
+  detail::windowGone(number_);
   detail::windowDestroyed(*this);
 }
 
@@ -207,6 +209,7 @@ Rect Window::convertRectFromScreen(Rect onScreen) const {
 
 void Window::appearanceChanged() {
   ++appearanceChanges_;
+  detail::windowContentChanged(*this);
 }
 
 void Window::layoutContentView() {

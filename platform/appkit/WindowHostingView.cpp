@@ -1,10 +1,15 @@
 #include "appkit/WindowHostingView.h"
 
 #include "appkit/Window.h"
+#include "appkit/WindowPictures.h"
 
 namespace platform {
 
-WindowHostingView::WindowHostingView(ui::View root) : hosting_(std::move(root), Size{0, 0}) {}
+WindowHostingView::WindowHostingView(ui::View root) : hosting_(std::move(root), Size{0, 0}) {
+  hosting_.setOnFrame([this] {
+    if (Window* w = window()) detail::windowContentChanged(*w);
+  });
+}
 
 WindowView* WindowHostingView::hitTest(Point inWindow) {
   if (!mouseInRect(inWindow, frame())) return nullptr;

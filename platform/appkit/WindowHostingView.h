@@ -11,7 +11,9 @@ namespace platform {
 // layer's are. The base hit test answers this view only where a view of the tree takes input;
 // it accepts no first mouse and no first responder, as the platform's hosting view does.
 // Key presses reach the tree while this view is its window's first responder: Return, Escape
-// and Delete as keys, anything else as typed text. Main thread only.
+// and Delete as keys, anything else as typed text. The view takes the tree's frame callback
+// (`setOnFrame`): each evaluation and frame is the window's to redraw and to picture
+// (appkit/WindowPictures.h). Main thread only.
 class WindowHostingView : public WindowView {
  public:
   explicit WindowHostingView(ui::View root);

@@ -85,6 +85,12 @@ Values AnimationEngine::presented(ElementId id, Channel channel, const Values& t
   return sample(it->second, now, nullptr, nullptr);
 }
 
+bool AnimationEngine::hasEndingAnimations() const {
+  for (const auto& [key, animator] : animators_)
+    if (!animator.animation.repeatsForever) return true;
+  return false;
+}
+
 bool AnimationEngine::isAnimating(ElementId id, Channel channel) const {
   return !animators_.empty() && animators_.contains(key(id, channel));
 }

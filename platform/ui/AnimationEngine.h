@@ -67,6 +67,8 @@ class AnimationEngine {
   // Drops animations that have finished by `now`; whether any still runs.
   bool prune(Instant now);
   bool hasAnimations() const { return !animators_.empty(); }
+  // Whether an animation that comes to an end runs (one that repeats forever never does).
+  bool hasEndingAnimations() const;
   std::size_t animatorCount() const { return animators_.size(); }
 
  private:

@@ -45,7 +45,12 @@ WallSeconds Host::timelineDate(ElementId id, double interval, WallSeconds wallNo
 }
 
 void Host::invalidate(std::optional<Animation> animation) {
+  ++changes;
   if (animation) pendingAnimation = animation;
+  scheduleUpdate();
+}
+
+void Host::scheduleUpdate() {
   if (scheduled) return;
   scheduled = true;
   RunLoop::main().post([weak = weak_from_this()] {
@@ -208,7 +213,7 @@ void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous)
               auto found = self->index.find(id);
               if (found == self->index.end()) return;
               if (isTimeline) {
-                self->invalidate(std::nullopt);
+                self->scheduleUpdate();
                 return;
               }
               auto action = found->second->as<TimerNode>().action;

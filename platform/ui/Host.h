@@ -40,6 +40,8 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   ~Host() override;
 
   void invalidate(std::optional<Animation> animation) override;
+  // Evaluates on the next turn without counting a change (a timeline's tick).
+  void scheduleUpdate();
   void update();
 
   View root;
@@ -48,6 +50,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::function<void()> onFrame;
   std::uint64_t evaluations = 0;
   std::uint64_t frames = 0;
+  std::uint64_t changes = 0;
   bool scheduled = false;
   std::optional<Animation> pendingAnimation;
   std::optional<Animation> pendingAnimationForData;  // the evaluation's, for animatable views

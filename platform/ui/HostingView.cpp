@@ -66,6 +66,14 @@ bool HostingView::isAnimating() const {
   return host_->engine.hasAnimations() || !host_->ghosts.empty();
 }
 
+bool HostingView::isSettling() const {
+  return host_->engine.hasEndingAnimations() || !host_->ghosts.empty();
+}
+
+std::uint64_t HostingView::changeCount() const {
+  return host_->changes;
+}
+
 void HostingView::setOnFrame(std::function<void()> onFrame) {
   host_->onFrame = std::move(onFrame);
 }

@@ -91,6 +91,12 @@ class HostingView {
   std::size_t elementCount() const;
   std::uint64_t frameCount() const;
   bool isAnimating() const;
+  // Whether something animates that comes to an end: an animation that does not repeat forever,
+  // or a view still leaving.
+  bool isSettling() const;
+  // Counts what asked for an evaluation (the model, a view's state, input, the root view, the
+  // bounds); a timeline's ticks and animation frames do not count.
+  std::uint64_t changeCount() const;
   // Called on every animation frame and after every evaluation: the window redraws then.
   void setOnFrame(std::function<void()> onFrame);
 
