@@ -69,5 +69,40 @@ TEST_F(HostedWindow, aClickOnTheButtonReachesItThroughTheFlippedCoordinates) {
   EXPECT_EQ(host->hitTest({210, 90}), nullptr);
 }
 
+// A hosting view that takes first responder, as a window's keyboard focus needs.
+struct RespondingHostingView : WindowHostingView {
+  using WindowHostingView::WindowHostingView;
+  bool acceptsFirstResponder() const override { return true; }
+};
+
+TEST(HostedKeys, escapeAndReturnReachTheTreesExitCommandAndSubmitWithoutAFocusedField) {
+  VirtualMainLoop main;
+  fixtures::TemporaryDesktop desktop;
+  int exits = 0, submits = 0;
+  Window window;
+  window.setFrame(Rect(100, 300, 200, 100), false);
+  window.setContentView(std::make_unique<RespondingHostingView>(
+      Rectangle().fill(Color::white()).onExitCommand([&] { ++exits; }).onSubmit([&] {
+        ++submits;
+      })));
+  window.makeKeyAndOrderFront();
+  Application::shared().activate(true);
+  main.loop().runUntilIdle();
+
+  Event escape(EventType::keyDown, {});
+  escape.keyCode = keycode::escape;
+  Event enter(EventType::keyDown, {});
+  enter.keyCode = keycode::returnKey;
+  postEvent(escape);
+  EXPECT_EQ(exits, 0) << "the window itself is first responder";
+
+  ASSERT_TRUE(window.makeFirstResponder(window.contentView()));
+  postEvent(escape);
+  postEvent(enter);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(submits, 1);
+  Application::shared().reset();
+}
+
 }  // namespace
 }  // namespace platform
