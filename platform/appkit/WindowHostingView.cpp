@@ -56,6 +56,19 @@ void WindowHostingView::keyDown(const Event& event) {
   }
 }
 
+void WindowHostingView::draggingUpdated(Point inWindow,
+                                        const std::vector<ui::ItemProvider>& items) {
+  hosting_.dragMoved(convertPointFromWindow(inWindow), items);
+}
+
+void WindowHostingView::draggingExited() {
+  hosting_.dragExited();
+}
+
+bool WindowHostingView::performDrop(Point inWindow, const std::vector<ui::ItemProvider>& items) {
+  return hosting_.drop(convertPointFromWindow(inWindow), items);
+}
+
 void WindowHostingView::frameDidChange() {
   hosting_.setBounds(Size{frame().width(), frame().height()});
 }

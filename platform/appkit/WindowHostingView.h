@@ -31,6 +31,9 @@ class WindowHostingView : public WindowView {
   void mouseExited() override;
   void scrollWheel(const Event& event) override;
   void keyDown(const Event& event) override;
+  void draggingUpdated(Point inWindow, const std::vector<ui::ItemProvider>& items) override;
+  void draggingExited() override;
+  bool performDrop(Point inWindow, const std::vector<ui::ItemProvider>& items) override;
 
  protected:
   void frameDidChange() override;

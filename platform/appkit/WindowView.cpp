@@ -51,3 +51,15 @@ bool WindowView::isRegisteredForDraggedType(std::string_view type) const {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool WindowView::acceptsDragOf(const std::vector<ui::ItemProvider>& items) const {
+  for (const auto& item : items)
+    for (const auto& type : item.registeredTypes())
+      for (const auto& registered : draggedTypes_)
+        if (ui::typeConforms(type, registered)) return true;
+  return false;
+}
+
+}  // namespace platform

@@ -8,6 +8,7 @@
 #include "appkit/Event.h"
 #include "graphics/Color.h"
 #include "graphics/Geometry.h"
+#include "ui/ItemProvider.h"
 
 namespace platform {
 
@@ -75,6 +76,16 @@ class WindowView {
   virtual void mouseExited() {}
   virtual void scrollWheel(const Event& /*event*/) {}
   virtual void keyDown(const Event& /*event*/) {}
+  // A drag that carries a registered type, at `inWindow`: it moves over the view, leaves it, or
+  // is dropped (whether the view took it).
+  virtual void draggingUpdated(Point /*inWindow*/, const std::vector<ui::ItemProvider>& /*items*/) {
+  }
+  virtual void draggingExited() {}
+  virtual bool performDrop(Point /*inWindow*/, const std::vector<ui::ItemProvider>& /*items*/) {
+    return false;
+  }
+  // Whether one of the items carries a type the view registered (or a refinement of one).
+  bool acceptsDragOf(const std::vector<ui::ItemProvider>& items) const;
 
  protected:
   // The frame or the window's screen (its backing scale) changed.

@@ -25,15 +25,25 @@ class RecordingView : public WindowView {
   void mouseExited() override { log_.push_back("exited"); }
   void scrollWheel(const Event& e) override { record("scroll", e); }
   void keyDown(const Event& e) override { log_.push_back("key " + e.characters); }
+  void draggingUpdated(Point at, const std::vector<ui::ItemProvider>&) override {
+    log_.push_back("drag over " + where(at));
+  }
+  void draggingExited() override { log_.push_back("drag exited"); }
+  bool performDrop(Point at, const std::vector<ui::ItemProvider>&) override {
+    log_.push_back("drop " + where(at));
+    return true;
+  }
 
   bool firstMouse = true;
   bool firstResponder = true;
   bool needsKey = true;
 
  private:
+  static std::string where(Point p) {
+    return std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+  }
   void record(const char* what, const Event& e) {
-    log_.push_back(std::string(what) + " " + std::to_string(int(e.locationInWindow.x)) + "," +
-                   std::to_string(int(e.locationInWindow.y)));
+    log_.push_back(std::string(what) + " " + where(e.locationInWindow));
   }
   std::vector<std::string>& log_;
   bool flipped_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "appkit/Application.h"
+#include "appkit/DragRouting.h"
 #include "appkit/EventRouting.h"
 #include "appkit/Panel.h"
 #include "appkit/Pointer.h"
@@ -102,6 +103,33 @@ TEST(HostedKeys, escapeAndReturnReachTheTreesExitCommandAndSubmitWithoutAFocused
   EXPECT_EQ(exits, 1);
   EXPECT_EQ(submits, 1);
   Application::shared().reset();
+}
+
+TEST(HostedDrops, aDropOfARegisteredTypeReachesTheTreesDropTargetUnderIt) {
+  VirtualMainLoop main;
+  fixtures::TemporaryDesktop desktop;
+  std::vector<std::string> dropped;
+  Window window;
+  window.setFrame(Rect(100, 300, 200, 100), false);
+  auto view = std::make_unique<WindowHostingView>(
+      Rectangle()
+          .fill(Color::white())
+          .frame(100, 100)
+          .onDrop({std::string(types::utf8PlainText)}, std::nullopt,
+                  [&](const std::vector<ItemProvider>& items) {
+                    dropped.push_back(items.front().registeredTypes().front());
+                    return true;
+                  }));
+  view->registerForDraggedTypes({std::string(types::utf8PlainText)});
+  window.setContentView(std::move(view));
+  window.orderFrontRegardless();
+  main.loop().runUntilIdle();
+
+  ItemProvider text;
+  text.registerData(std::string(types::utf8PlainText), {'h', 'i'});
+  EXPECT_FALSE(postDrag(DragPhase::dropped, {250, 350}, {text})) << "beside the drop target";
+  EXPECT_TRUE(postDrag(DragPhase::dropped, {150, 350}, {text}));
+  EXPECT_EQ(dropped, std::vector<std::string>{std::string(types::utf8PlainText)});
 }
 
 }  // namespace

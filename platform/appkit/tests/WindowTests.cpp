@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appkit/Application.h"
+#include "appkit/DragRouting.h"
 #include "appkit/EventInjection.h"
 #include "appkit/EventMonitor.h"
 #include "appkit/EventRouting.h"
@@ -327,6 +328,32 @@ TEST_F(WindowModel, dragTypesKeepTheOrderOfFirstRegistration) {
             (std::vector<std::string>{"public.file-url", "public.url", "public.utf8-plain-text"}));
   EXPECT_TRUE(view.isRegisteredForDraggedType("public.url"));
   EXPECT_FALSE(view.isRegisteredForDraggedType("public.png"));
+}
+
+TEST_F(WindowModel, dragsGoToTheWindowUnderThePointerWhoseViewRegisteredTheirType) {
+  std::vector<std::string> frontLog, backLog;
+  auto back = window(Rect(0, 0, 400, 400), backLog);
+  auto front = window(Rect(100, 100, 100, 100), frontLog);
+  front->contentView()->registerForDraggedTypes({"public.url"});
+  back->contentView()->registerForDraggedTypes({"public.utf8-plain-text"});
+  ui::ItemProvider file, text;
+  file.registerData("public.file-url", {});  // a file URL is a URL
+  text.registerData("public.utf8-plain-text", {});
+
+  EXPECT_FALSE(postDrag(DragPhase::moved, {150, 150}, {file}));
+  postDrag(DragPhase::moved, {50, 50}, {file});  // the back window takes no URLs
+  EXPECT_TRUE(postDrag(DragPhase::dropped, {160, 170}, {file}));
+  EXPECT_FALSE(postDrag(DragPhase::dropped, {50, 50}, {file}));
+  EXPECT_EQ(frontLog, (std::vector<std::string>{"drag over 50,50", "drag exited", "drop 60,70"}));
+  EXPECT_TRUE(backLog.empty());
+
+  postDrag(DragPhase::moved, {150, 150}, {text});  // over the front window: it takes no text
+  postDrag(DragPhase::moved, {50, 50}, {text});
+  front->setIgnoresMouseEvents(true);
+  postDrag(DragPhase::moved, {150, 150}, {text});  // through the front window now
+  postDrag(DragPhase::exited, {}, {text});
+  EXPECT_EQ(backLog,
+            (std::vector<std::string>{"drag over 50,50", "drag over 150,150", "drag exited"}));
 }
 
 }  // namespace
