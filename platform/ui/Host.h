@@ -39,10 +39,15 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   Host(View root, Size bounds, double backingScale);
   ~Host() override;
 
+  // Stores of one transaction make one evaluation, a turn later; a store of another
+  // transaction first evaluates the changes before it, so each animates with its own.
   void invalidate(std::optional<Animation> animation) override;
   // Evaluates on the next turn without counting a change (a timeline's tick).
   void scheduleUpdate();
-  void update();
+  // The view callbacks an evaluation calls (appear, change, disappear, hover) run at its end, or
+  // a turn later when it runs inside a store.
+  enum class Actions { now, posted };
+  void update(Actions when = Actions::now);
 
   View root;
   Size bounds;
@@ -52,6 +57,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::uint64_t frames = 0;
   std::uint64_t changes = 0;
   bool scheduled = false;
+  bool updating = false;
   std::optional<Animation> pendingAnimation;
   std::optional<Animation> pendingAnimationForData;  // the evaluation's, for animatable views
   std::vector<Subscription> subscriptions;
@@ -123,7 +129,9 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   // Transitions of the views that arrived and left since `previous` (Transitions.cpp).
   void startTransitions(const std::unordered_map<ElementId, Element*>& previous,
                         const std::shared_ptr<ElementTree>& previousTree, Instant t);
-  void runLifecycle(const std::unordered_map<ElementId, Element*>& previous);
+  // Starts and stops tasks and timers; the callbacks to call.
+  std::vector<std::function<void()>> runLifecycle(
+      const std::unordered_map<ElementId, Element*>& previous);
   void syncFocus();
   void scheduleFrames();
   void frameTick();
