@@ -123,6 +123,7 @@ void Host::update(Actions when) {
   ++evaluations;
   updating = false;
   auto actions = runLifecycle(previous);
+  for (auto& action : updateHover()) actions.push_back(std::move(action));
   if (when == Actions::posted) {
     // Inside a store of the model: its callbacks run once the store is done.
     RunLoop::main().post([actions = std::move(actions), keep = tree] {
@@ -293,6 +294,7 @@ void Host::frameTick() {
     update();
     return;
   }
+  for (const auto& action : updateHover()) action();
   scheduleFrames();
   if (onFrame) onFrame();
 }

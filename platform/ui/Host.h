@@ -105,14 +105,16 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::vector<ViewInfo> find(std::string_view name, bool all) const;
 
   // Hit-testing: the chain from the root to the innermost view that takes the point; empty
-  // when nothing does.
-  std::vector<HitLink> hitChain(Point p) const;
-  // Every element of `kind` whose box (or content shape) contains the point, outermost first.
-  std::vector<HitLink> elementsContaining(Point p, NodeKind kind) const;
+  // when nothing does. Clips, scroll views and views on top bound it. Elements of `boxTaker`
+  // take every point of their box (hover and drop targets).
+  std::vector<HitLink> hitChain(Point p, std::optional<NodeKind> boxTaker = std::nullopt) const;
   AffineTransform toHost(const Element& e) const;
 
   // Input.
   void pointerMoved(Point p);
+  // Hover at the last pointer position, for views that moved under a still pointer: the
+  // enter and leave callbacks to call.
+  std::vector<std::function<void()>> updateHover();
   void pointerDown(Point p);
   void pointerUp(Point p);
   void scroll(Point p, double dx, double dy);

@@ -60,7 +60,9 @@ enum class Key { returnKey, escape, backspace, insertNewline };
 // - Animation frames run from the main run loop's clock (a repeating timer in the common modes)
 //   only while something animates: a still tree schedules nothing and draws nothing.
 // - Input is injected in view coordinates (points, origin top left): pointer moves, presses,
-//   clicks, scrolls, drags and drops, typed text and keys.
+//   clicks, scrolls, drags and drops, typed text and keys. Hover and drop targets take their
+//   whole box, within clips and scroll views, unless a view on top takes the point; hover is
+//   checked again at the last pointer position after every evaluation and animation frame.
 // - Drawing goes through a DisplayList; `render` rasterises it with Cairo at the backing scale.
 //
 //   VirtualMainLoop main;
