@@ -8,6 +8,7 @@
 #include "services/NowPlayingService.h"
 #include "services/OrbyAnimationController.h"
 #include "views/NotchOverlayPanel.h"
+#include "views/OverlayRootView.h"
 
 namespace brimlet {
 
@@ -58,7 +59,8 @@ DragDetector& AppDelegate::dragDetector() {
 
 NotchOverlayPanel& AppDelegate::panel() {
   if (!panel_)
-    panel_ = std::make_unique<NotchOverlayPanel>(platform::ui::EmptyView(), *overlayState_);
+    panel_ = std::make_unique<NotchOverlayPanel>(
+        OverlayRootView{*overlayState_, overlayCallbacks()}, *overlayState_);
   return *panel_;
 }
 

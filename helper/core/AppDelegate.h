@@ -22,6 +22,7 @@
 #include "runloop/WeakFactory.h"
 #include "services/AudioCaptureService.h"
 #include "services/AudioCaptureServiceDelegate.h"
+#include "views/OverlayCallbacks.h"
 
 namespace brimlet {
 
@@ -30,16 +31,6 @@ class NowPlayingService;
 class CalendarService;
 class DragDetector;
 class NotchOverlayPanel;
-
-// The six things the user can do in the overlay, handed to the root view.
-struct OverlayCallbacks {
-  std::function<void()> onStopRequested;
-  std::function<void()> onCloseRequested;
-  std::function<void()> onOrbyTapped;
-  std::function<void(const std::string& prompt)> onOrbyPromptSubmitted;
-  std::function<void()> onOrbyPromptVoiceToggle;
-  std::function<void(const std::string& taskId)> onTaskTapped;
-};
 
 // The application delegate: Brimlet's start-up, parent watchdog and shutdown, the dispatcher
 // that turns host commands into model, panel and service calls, and the receiver of the audio

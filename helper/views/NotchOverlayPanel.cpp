@@ -43,6 +43,7 @@ NotchOverlayPanel::NotchOverlayPanel(platform::ui::View rootView, OverlayState& 
     : overlayState_(overlayState) {
   configureWindow();
   installHost(std::move(rootView));
+  host_->hostingView().observe(overlayState_);
   startMouseMonitoring();
   startScrollMonitoring();
   observePhase();

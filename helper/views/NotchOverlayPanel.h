@@ -49,7 +49,9 @@ class NotchOverlayPanel final : public platform::Panel {
   void sendEvent(const platform::Event& event) override;
 
   platform::WindowHostingView& host() const { return *host_; }
-  // The overlay's clickable area in the hosting view's coordinates, with whole-point edges.
+  // The overlay's clickable area in the hosting view's coordinates, with whole-point edges:
+  // the phase's interaction size, grown in the open phases to the laid-out notch body, hanging
+  // from the top centre (shifted in alive) and clamped to the hosting view.
   platform::Rect interactiveRectInHost() const;
 
  private:
@@ -65,6 +67,7 @@ class NotchOverlayPanel final : public platform::Panel {
   // The interactive rectangle grown by `inset` on every side, in screen coordinates; empty
   // stays empty.
   platform::Rect interactiveRectOnScreen(double inset) const;
+  platform::Size clickableSize() const;
   void evaluatePointerLocation();
   void handleScroll(const platform::Event& event);
 

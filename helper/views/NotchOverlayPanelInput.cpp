@@ -1,4 +1,5 @@
 // The panel's pointer input: click-through, hover, key focus, clicks and scroll gestures.
+#include <algorithm>
 #include <cmath>
 
 #include "appkit/Application.h"
@@ -6,6 +7,7 @@
 #include "appkit/WindowHostingView.h"
 #include "runloop/MainTask.h"
 #include "runloop/RunLoop.h"
+#include "views/NotchBody.h"
 #include "views/NotchOverlayPanel.h"
 
 namespace brimlet {
@@ -59,8 +61,19 @@ void NotchOverlayPanel::startScrollMonitoring() {
       });
 }
 
+// The model's fixed size for the phase can be smaller than the content the open phases lay
+// out (the expanded panel with music, calendar, shelf and tasks is taller): the pointer over
+// what is drawn must never count as outside, nor a click on it fall through.
+platform::Size NotchOverlayPanel::clickableSize() const {
+  platform::Size size = overlayState_.interactionSize();
+  if (size.width <= 0 || size.height <= 0 || !isOpenPhase(overlayState_.phase())) return size;
+  const platform::ui::ViewInfo body = host_->hostingView().find(kNotchBodyName);
+  if (!body.exists) return size;
+  return {std::max(size.width, body.size.width), std::max(size.height, body.size.height)};
+}
+
 Rect NotchOverlayPanel::interactiveRectInHost() const {
-  const platform::Size size = overlayState_.interactionSize();
+  const platform::Size size = clickableSize();
   if (size.width <= 0 || size.height <= 0) return Rect();
   const Rect bounds = host_->bounds();
   const double width = std::min(size.width, bounds.width());

@@ -46,16 +46,7 @@ WallSeconds Host::timelineDate(ElementId id, double interval, WallSeconds wallNo
 
 void Host::invalidate(std::optional<Animation> animation) {
   ++changes;
-  if (scheduled && animation != pendingAnimation) {
-    if (updating) {
-      if (animation) pendingAnimation = animation;
-      return;
-    }
-    // The changes of the transaction before are all stored: they animate with their own
-    // animation, in an evaluation of their own, before this one's first store lands.
-    update(Actions::posted);
-  }
-  if (!scheduled) pendingAnimation = animation;
+  if (animation) pendingAnimation = animation;
   scheduleUpdate();
 }
 
@@ -67,9 +58,8 @@ void Host::scheduleUpdate() {
   });
 }
 
-void Host::update(Actions when) {
+void Host::update() {
   scheduled = false;
-  updating = true;
   const auto animation = std::exchange(pendingAnimation, std::nullopt);
   const Instant t = now();
   auto next = std::make_shared<ElementTree>();
@@ -121,17 +111,7 @@ void Host::update(Actions when) {
 
   diffAnimations(previous, previousTree);
   ++evaluations;
-  updating = false;
-  auto actions = runLifecycle(previous);
-  for (auto& action : updateHover()) actions.push_back(std::move(action));
-  if (when == Actions::posted) {
-    // Inside a store of the model: its callbacks run once the store is done.
-    RunLoop::main().post([actions = std::move(actions), keep = tree] {
-      for (const auto& action : actions) action();
-    });
-  } else {
-    for (const auto& action : actions) action();
-  }
+  runLifecycle(previous);
   syncFocus();
   scheduleFrames();
   if (onFrame) onFrame();
@@ -162,8 +142,7 @@ void Host::diffAnimations(const std::unordered_map<ElementId, Element*>& previou
   engine.endPass();
 }
 
-std::vector<std::function<void()>> Host::runLifecycle(
-    const std::unordered_map<ElementId, Element*>& previous) {
+void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous) {
   std::vector<std::function<void()>> actions;
   for (const auto& [id, old] : previous) {
     if (index.contains(id)) continue;
@@ -247,7 +226,7 @@ std::vector<std::function<void()>> Host::runLifecycle(
         break;
     }
   }
-  return actions;
+  for (auto& action : actions) action();
 }
 
 void Host::syncFocus() {
@@ -294,7 +273,6 @@ void Host::frameTick() {
     update();
     return;
   }
-  for (const auto& action : updateHover()) action();
   scheduleFrames();
   if (onFrame) onFrame();
 }

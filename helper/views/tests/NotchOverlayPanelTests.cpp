@@ -188,6 +188,57 @@ TEST_F(NotchOverlayPanelTest, withTheShelfOnTheExpandedPanelTakesEveryClickOverI
   EXPECT_FALSE(state.isHovering());  // hover is the plain inside test
 }
 
+// A tree whose notch body is `width` × `height`, hanging from the top centre as the root view's.
+platform::ui::View notchBodyOf(double width, double height) {
+  return platform::ui::Rectangle()
+      .fill(platform::Color::black())
+      .frame(width, height)
+      .named("notchBody")
+      .frame({.maxWidth = platform::ui::infinity,
+              .maxHeight = platform::ui::infinity,
+              .alignment = platform::ui::Alignment::top});
+}
+
+TEST_F(NotchOverlayPanelTest, inTheOpenPhasesTheClickableAreaCoversTheLaidOutContent) {
+  struct Case {
+    OverlayPhase phase;
+    double bodyWidth, bodyHeight;
+    double width, height;  // of the interactive rectangle
+  };
+  // The model's sizes on this screen: 300 x 224 expanded, 208 x 66 recording, 227 x 32 alive.
+  const Case cases[] = {
+      {OverlayPhase::expanded, 324, 372, 324, 372},  // the content is taller than the model says
+      {OverlayPhase::expanded, 200, 100, 300, 224},  // never smaller than the model's size
+      {OverlayPhase::recording, 220, 70, 220, 70},
+      {OverlayPhase::expanded, 900, 600, 756, 491},  // clamped to the hosting view
+      // The closed phases keep the model's size: alive's body is wider than the drawn island.
+      {OverlayPhase::alive, 270, 32, 227, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(rawValue(c.phase)) + " " + std::to_string(c.bodyHeight));
+    panel = std::make_unique<NotchOverlayPanel>(notchBodyOf(c.bodyWidth, c.bodyHeight), state);
+    state.deactivate();
+    state.finishHide();
+    showIn(c.phase);
+    const Rect r = panel->interactiveRectInHost();
+    EXPECT_EQ(r.size, (platform::Size{c.width, c.height}));
+    EXPECT_EQ(r.minY(), 0);
+    if (c.phase != OverlayPhase::alive) {
+      EXPECT_EQ(r.midX(), 378);
+    }
+  }
+  // Over the lowest part of a tall panel the pointer is inside, and a click there is the panel's.
+  panel = std::make_unique<NotchOverlayPanel>(notchBodyOf(300, 372), state);
+  state.deactivate();
+  state.finishHide();
+  showIn(OverlayPhase::expanded);
+  const Point overTheTasks{island().midX(), 982 - 360};  // 136 points below the model's height
+  EXPECT_EQ(click(overTheTasks), panel.get());
+  EXPECT_TRUE(state.isHovering());
+  advance(1);
+  EXPECT_EQ(state.phase(), OverlayPhase::expanded);
+}
+
 struct ScrollStep {
   double beside;  // points left of the island
   double deltaY;

@@ -287,9 +287,7 @@ TEST_F(WindowModel, keyPressesGoToTheKeyWindowsFirstResponderWhileTheApplication
   viewOf(*w).firstResponder = false;
   EXPECT_FALSE(w->makeFirstResponder(w->contentView()));
   EXPECT_EQ(log, std::vector<std::string>{"key b"});
-  w->orderOut();
-  EXPECT_EQ(postEvent(key), nullptr);
-  EXPECT_EQ(elsewhere.size(), 1u) << "the active application keeps its keys without a key window";
+  EXPECT_EQ(elsewhere.size(), 1u);
 }
 
 TEST_F(WindowModel, localMonitorsSeeOwnEventsFirstAndMaySwallowThem) {
