@@ -50,14 +50,17 @@ Window* postEvent(Event event) {
     buttonWindow = destination ? destination->windowNumber() : 0;
   if (event.type == EventType::leftMouseUp) buttonWindow = 0;
 
-  if (!destination) {
-    event.locationInWindow = event.locationInScreen;
+  // Key presses belong to the active application, even while it has no key window.
+  const bool ours =
+      destination || (event.type == EventType::keyDown && Application::shared().isActive());
+  if (!ours) {
     injectEvent(event, EventDestination::otherApplication);
     return nullptr;
   }
-  event.locationInWindow = destination->convertPointFromScreen(event.locationInScreen);
+  event.locationInWindow = destination ? destination->convertPointFromScreen(event.locationInScreen)
+                                       : event.locationInScreen;
   const auto passed = injectEvent(event, EventDestination::thisApplication);
-  if (passed) destination->sendEvent(*passed);
+  if (passed && destination) destination->sendEvent(*passed);
   return destination;
 }
 

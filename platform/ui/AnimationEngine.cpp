@@ -53,7 +53,7 @@ bool AnimationEngine::setTarget(ElementId id, Channel channel, const Values& tar
   const Values previousTarget = it->second.values;
   it->second.values = target;
   if (!animation || target.n != previousTarget.n) {
-    animators_.erase(k);
+    jump(k, previousTarget, target);
     return true;
   }
   Animator a{*animation, now, previousTarget, target, Values{}};
@@ -66,6 +66,26 @@ bool AnimationEngine::setTarget(ElementId id, Channel channel, const Values& tar
   }
   animators_[k] = a;
   return true;
+}
+
+void AnimationEngine::jump(std::uint64_t k, const Values& previousTarget, const Values& target) {
+  auto running = animators_.find(k);
+  if (running == animators_.end()) return;
+  Animator& a = running->second;
+  if (target.n != previousTarget.n) {
+    animators_.erase(running);
+    return;
+  }
+  // Only the components that changed jump; the others go on animating.
+  bool moving = false;
+  for (std::uint8_t i = 0; i < target.n; ++i) {
+    if (target[i] != previousTarget[i]) {
+      a.from.v[i] = a.to.v[i] = target[i];
+      a.velocity.v[i] = 0;
+    }
+    moving = moving || a.from[i] != a.to[i] || a.velocity[i] != 0;
+  }
+  if (!moving) animators_.erase(running);
 }
 
 void AnimationEngine::animateFrom(ElementId id, Channel channel, const Values& from,

@@ -48,7 +48,8 @@ class AnimationEngine {
  public:
   // Records the channel's new target. When it differs from the previous target and
   // `animation` is given, an animation starts from the value presented now (keeping its
-  // velocity) to the target; without one the channel jumps. Returns whether it changed.
+  // velocity) to the target; without one the components that changed jump and the others go
+  // on animating. Returns whether it changed.
   bool setTarget(ElementId id, Channel channel, const Values& target,
                  const std::optional<Animation>& animation, Instant now);
   // Starts an animation from an explicit value (transitions).
@@ -81,6 +82,7 @@ class AnimationEngine {
     Values from, to, velocity;
   };
   Values sample(const Animator& a, Instant now, Values* velocity, bool* finished) const;
+  void jump(std::uint64_t k, const Values& previousTarget, const Values& target);
 
   // Each target remembers the pass that last set or kept it; older ones are forgotten.
   struct Target {

@@ -68,8 +68,9 @@ std::vector<Element*> inputOrder(const Element& e) {
   return order;
 }
 
+// `boxTaker`: a kind of element that takes every point of its box (hover and drop targets).
 bool hitElement(Element& e, const AffineTransform& parentToHost, Point p, const PresentContext& ctx,
-                std::vector<HitLink>& chain) {
+                std::optional<NodeKind> boxTaker, std::vector<HitLink>& chain) {
   if (e.kind == NodeKind::hitTesting && !e.as<ValueNode>().flag) return false;
   if (presentedOpacity(e, ctx) <= 0) return false;
   const AffineTransform m = localTransform(e, ctx).concatenating(parentToHost);
@@ -85,15 +86,10 @@ bool hitElement(Element& e, const AffineTransform& parentToHost, Point p, const 
   if (e.kind == NodeKind::scroll && !bounds.contains(q)) return false;
   chain.push_back({&e, m});
   for (Element* c : inputOrder(e))
-    if (hitElement(*c, m, p, ctx, chain)) return true;
+    if (hitElement(*c, m, p, ctx, boxTaker, chain)) return true;
   if (e.kind == NodeKind::contentShape || leafTakes(e, q, ctx)) return true;
+  if (e.kind == boxTaker && bounds.contains(q)) return true;
   chain.pop_back();
-  return false;
-}
-
-bool hitTestingDisabled(const Element& e) {
-  for (const Element* a = &e; a; a = a->parent)
-    if (a->kind == NodeKind::hitTesting && !a->as<ValueNode>().flag) return true;
   return false;
 }
 
@@ -106,23 +102,11 @@ AffineTransform Host::toHost(const Element& e) const {
   return m;
 }
 
-std::vector<HitLink> Host::hitChain(Point p) const {
+std::vector<HitLink> Host::hitChain(Point p, std::optional<NodeKind> boxTaker) const {
   std::vector<HitLink> chain;
-  if (tree && tree->root) hitElement(*tree->root, AffineTransform(), p, presentContext(), chain);
+  if (tree && tree->root)
+    hitElement(*tree->root, AffineTransform(), p, presentContext(), boxTaker, chain);
   return chain;
-}
-
-std::vector<HitLink> Host::elementsContaining(Point p, NodeKind kind) const {
-  std::vector<HitLink> out;
-  if (!tree) return out;
-  const PresentContext ctx = presentContext();
-  for (auto& e : tree->elements()) {
-    if (e.kind != kind || hitTestingDisabled(e)) continue;
-    const AffineTransform m = toHost(e);
-    if (!m.isInvertible()) continue;
-    if (ownBounds(e, ctx).contains(m.inverted().apply(p))) out.push_back({&e, m});
-  }
-  return out;
 }
 
 }  // namespace platform::ui::detail

@@ -46,7 +46,16 @@ WallSeconds Host::timelineDate(ElementId id, double interval, WallSeconds wallNo
 
 void Host::invalidate(std::optional<Animation> animation) {
   ++changes;
-  if (animation) pendingAnimation = animation;
+  if (scheduled && animation != pendingAnimation) {
+    if (updating) {
+      if (animation) pendingAnimation = animation;
+      return;
+    }
+    // The changes of the transaction before are all stored: they animate with their own
+    // animation, in an evaluation of their own, before this one's first store lands.
+    update(Actions::posted);
+  }
+  if (!scheduled) pendingAnimation = animation;
   scheduleUpdate();
 }
 
@@ -58,8 +67,9 @@ void Host::scheduleUpdate() {
   });
 }
 
-void Host::update() {
+void Host::update(Actions when) {
   scheduled = false;
+  updating = true;
   const auto animation = std::exchange(pendingAnimation, std::nullopt);
   const Instant t = now();
   auto next = std::make_shared<ElementTree>();
@@ -111,7 +121,17 @@ void Host::update() {
 
   diffAnimations(previous, previousTree);
   ++evaluations;
-  runLifecycle(previous);
+  updating = false;
+  auto actions = runLifecycle(previous);
+  for (auto& action : updateHover()) actions.push_back(std::move(action));
+  if (when == Actions::posted) {
+    // Inside a store of the model: its callbacks run once the store is done.
+    RunLoop::main().post([actions = std::move(actions), keep = tree] {
+      for (const auto& action : actions) action();
+    });
+  } else {
+    for (const auto& action : actions) action();
+  }
   syncFocus();
   scheduleFrames();
   if (onFrame) onFrame();
@@ -142,7 +162,8 @@ void Host::diffAnimations(const std::unordered_map<ElementId, Element*>& previou
   engine.endPass();
 }
 
-void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous) {
+std::vector<std::function<void()>> Host::runLifecycle(
+    const std::unordered_map<ElementId, Element*>& previous) {
   std::vector<std::function<void()>> actions;
   for (const auto& [id, old] : previous) {
     if (index.contains(id)) continue;
@@ -226,7 +247,7 @@ void Host::runLifecycle(const std::unordered_map<ElementId, Element*>& previous)
         break;
     }
   }
-  for (auto& action : actions) action();
+  return actions;
 }
 
 void Host::syncFocus() {
@@ -273,6 +294,7 @@ void Host::frameTick() {
     update();
     return;
   }
+  for (const auto& action : updateHover()) action();
   scheduleFrames();
   if (onFrame) onFrame();
 }

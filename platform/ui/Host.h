@@ -39,10 +39,15 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   Host(View root, Size bounds, double backingScale);
   ~Host() override;
 
+  // Stores of one transaction make one evaluation, a turn later; a store of another
+  // transaction first evaluates the changes before it, so each animates with its own.
   void invalidate(std::optional<Animation> animation) override;
   // Evaluates on the next turn without counting a change (a timeline's tick).
   void scheduleUpdate();
-  void update();
+  // The view callbacks an evaluation calls (appear, change, disappear, hover) run at its end, or
+  // a turn later when it runs inside a store.
+  enum class Actions { now, posted };
+  void update(Actions when = Actions::now);
 
   View root;
   Size bounds;
@@ -52,6 +57,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::uint64_t frames = 0;
   std::uint64_t changes = 0;
   bool scheduled = false;
+  bool updating = false;
   std::optional<Animation> pendingAnimation;
   std::optional<Animation> pendingAnimationForData;  // the evaluation's, for animatable views
   std::vector<Subscription> subscriptions;
@@ -99,14 +105,16 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::vector<ViewInfo> find(std::string_view name, bool all) const;
 
   // Hit-testing: the chain from the root to the innermost view that takes the point; empty
-  // when nothing does.
-  std::vector<HitLink> hitChain(Point p) const;
-  // Every element of `kind` whose box (or content shape) contains the point, outermost first.
-  std::vector<HitLink> elementsContaining(Point p, NodeKind kind) const;
+  // when nothing does. Clips, scroll views and views on top bound it. Elements of `boxTaker`
+  // take every point of their box (hover and drop targets).
+  std::vector<HitLink> hitChain(Point p, std::optional<NodeKind> boxTaker = std::nullopt) const;
   AffineTransform toHost(const Element& e) const;
 
   // Input.
   void pointerMoved(Point p);
+  // Hover at the last pointer position, for views that moved under a still pointer: the
+  // enter and leave callbacks to call.
+  std::vector<std::function<void()>> updateHover();
   void pointerDown(Point p);
   void pointerUp(Point p);
   void scroll(Point p, double dx, double dy);
@@ -123,7 +131,9 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   // Transitions of the views that arrived and left since `previous` (Transitions.cpp).
   void startTransitions(const std::unordered_map<ElementId, Element*>& previous,
                         const std::shared_ptr<ElementTree>& previousTree, Instant t);
-  void runLifecycle(const std::unordered_map<ElementId, Element*>& previous);
+  // Starts and stops tasks and timers; the callbacks to call.
+  std::vector<std::function<void()>> runLifecycle(
+      const std::unordered_map<ElementId, Element*>& previous);
   void syncFocus();
   void scheduleFrames();
   void frameTick();

@@ -34,17 +34,25 @@ void eraseLastCharacter(std::string& s) {
 
 }  // namespace
 
-void Host::pointerMoved(Point p) {
-  pointer = p;
-  std::unordered_set<ElementId> inside;
-  for (const auto& link : elementsContaining(p, NodeKind::hover)) inside.insert(link.element->id);
+std::vector<std::function<void()>> Host::updateHover() {
   std::vector<std::function<void()>> actions;
+  if (!pointer || !tree) return actions;
+  std::unordered_set<ElementId> inside;
+  for (const auto& link : hitChain(*pointer, NodeKind::hover))
+    if (link.element->kind == NodeKind::hover) inside.insert(link.element->id);
+  if (inside == hovered) return actions;
   for (auto& e : tree->elements()) {
     if (e.kind != NodeKind::hover) continue;
     const bool was = hovered.contains(e.id), is = inside.contains(e.id);
     if (was != is) actions.push_back([action = e.as<HoverNode>().action, is] { action(is); });
   }
   hovered = std::move(inside);
+  return actions;
+}
+
+void Host::pointerMoved(Point p) {
+  pointer = p;
+  const auto actions = updateHover();
   if (pressTarget && index.contains(*pressTarget) &&
       index.at(*pressTarget)->kind == NodeKind::button) {
     const bool over = chainHas(hitChain(p), *pressTarget);
@@ -102,8 +110,9 @@ void Host::scroll(Point p, double dx, double dy) {
 
 void Host::dragMoved(Point p, const std::vector<ItemProvider>& items) {
   Element* target = nullptr;
-  for (const auto& link : elementsContaining(p, NodeKind::drop))
-    if (accepts(link.element->as<DropNode>(), items)) target = link.element;
+  for (const auto& link : hitChain(p, NodeKind::drop))
+    if (link.element->kind == NodeKind::drop && accepts(link.element->as<DropNode>(), items))
+      target = link.element;
   const std::optional<ElementId> next = target ? std::optional(target->id) : std::nullopt;
   if (next == dropTarget) return;
   if (dropTarget) {

@@ -52,12 +52,17 @@ enum class Key { returnKey, escape, backspace, insertNewline };
 // routes injected input to it and draws it.
 //
 // - Evaluation: the root is evaluated at once, and again one run-loop turn after the observed
-//   model's will-change fires or a view-local state is stored (several changes in a turn make
-//   one evaluation). The evaluation takes the animation of the latest animated store among them.
+//   model's will-change fires or a view-local state is stored (several stores of one
+//   transaction in a turn make one evaluation). Each change animates with the transaction of
+//   its own store: the first store of another transaction evaluates the changes made before it
+//   at once (their view callbacks run a turn later), so a plain store beside an animated one
+//   stays plain.
 // - Animation frames run from the main run loop's clock (a repeating timer in the common modes)
 //   only while something animates: a still tree schedules nothing and draws nothing.
 // - Input is injected in view coordinates (points, origin top left): pointer moves, presses,
-//   clicks, scrolls, drags and drops, typed text and keys.
+//   clicks, scrolls, drags and drops, typed text and keys. Hover and drop targets take their
+//   whole box, within clips and scroll views, unless a view on top takes the point; hover is
+//   checked again at the last pointer position after every evaluation and animation frame.
 // - Drawing goes through a DisplayList; `render` rasterises it with Cairo at the backing scale.
 //
 //   VirtualMainLoop main;

@@ -77,9 +77,10 @@ class State {
  public:
   explicit State(std::shared_ptr<detail::StateBox<T>> box) : box_(std::move(box)) {}
   const T& operator()() const { return box_->value; }
+  // Announces the change before it stores, as the model does.
   void set(T value) const {
-    box_->value = std::move(value);
     if (auto sink = box_->sink.lock()) sink->invalidate(currentTransactionAnimation());
+    box_->value = std::move(value);
   }
   Binding<T> binding() const {
     return Binding<T>([box = box_] { return box->value; },

@@ -26,9 +26,9 @@
 // keyed by identity.
 //
 // Animation rule: a change animates with the animation of the nearest enclosing
-// `.animation(a, value)` whose value changed in the same update; otherwise with the transaction
-// of the update (the latest animated store of the model or of view state that caused it, see
-// withAnimation); otherwise it is immediate. So a value-bound animation wins for its subtree.
+// `.animation(a, value)` whose value changed in the same update; otherwise with the animation of
+// the transaction its store was made in (see withAnimation: model and view state alike);
+// otherwise it is immediate. So a value-bound animation wins for its subtree.
 //
 // Closures handed to modifiers may capture the view's `this`: an evaluation's view values live
 // as long as anything can still call its closures (a task keeps the evaluation that started it

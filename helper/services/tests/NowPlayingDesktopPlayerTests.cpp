@@ -24,6 +24,17 @@ class DesktopNowPlaying : public NowPlayingFixture {
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
   }
 
+  // Runs the loop until `done` holds, also for what other threads change without posting to
+  // the loop (the player's records); false after 20 s, which only a broken component takes.
+  bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      loop().runUntil([] { return false; }, std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   PrivateSessionBus bus;
   SystemMediaRemote mediaRemote;
 };
@@ -33,7 +44,7 @@ TEST_F(DesktopNowPlaying, showsTheTrackAPlayerPlaysAndSendsItTheMusicButtons) {
   service().start();
   player.setTrack("Blue", "Joni Mitchell", "Blue", 215'000'000);
   player.setStatus("Playing");
-  ASSERT_TRUE(waitFor([&] { return state().nowPlayingIsPlaying(); }));
+  ASSERT_TRUE(eventually([&] { return state().nowPlayingIsPlaying(); }));
   EXPECT_EQ(state().nowPlayingTitle(), "Blue");
   EXPECT_EQ(state().nowPlayingArtist(), "Joni Mitchell");
   EXPECT_EQ(state().nowPlayingDuration(), 215);
@@ -42,14 +53,11 @@ TEST_F(DesktopNowPlaying, showsTheTrackAPlayerPlaysAndSendsItTheMusicButtons) {
   service().togglePlay();
   service().nextTrack();
   service().previousTrack();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (player.calls().size() < 3 && std::chrono::steady_clock::now() < deadline) {
-    loop().runUntil([] { return false; }, std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(eventually([&] { return player.calls().size() >= 3; }));
   EXPECT_EQ(player.calls(), (std::vector<std::string>{"PlayPause", "Next", "Previous"}));
 
   player.leave();
-  EXPECT_TRUE(waitFor([&] { return !state().hasNowPlaying(); }));
+  EXPECT_TRUE(eventually([&] { return !state().hasNowPlaying(); }));
   service().stop();
 }
 

@@ -260,7 +260,7 @@ TEST_F(TaskSection, aChipThatTurnsRunningOnScreenGetsTheRunningLookButNoPulse) {
   EXPECT_FALSE(host.isAnimating());
 }
 
-TEST_F(TaskSection, aNewListWithTheSameIdsKeepsTheChipsHoverAndPulse) {
+TEST_F(TaskSection, aNewListWithTheSameIdsKeepsTheChipsPulseAndHoverFollowsThePointer) {
   show({{"a", "One", "running", {}}, {"b", "Two", "running", {}}});
   host.pointerMoved(centreOf(host.findAll("TaskChipView")[1]));
   main.loop().runUntilIdle();
@@ -269,8 +269,10 @@ TEST_F(TaskSection, aNewListWithTheSameIdsKeepsTheChipsHoverAndPulse) {
   advanceBy(0.2);
   const auto borders = host.findAll("chipBorder");
   ASSERT_EQ(borders.size(), 2u);
-  // "b" moved to the first cell: still hovered, as far as its chip knows, and still pulsing.
-  EXPECT_NEAR(opacityOf(borders[0]), 0.42, 1e-9);
+  // "b" moved to the first cell, away from the still pointer: it got its leave and "c", now
+  // under the pointer, its enter; "b" is still pulsing.
+  EXPECT_NEAR(opacityOf(borders[0]), 0.3, 1e-9);
+  EXPECT_NEAR(opacityOf(borders[1]), 0.42, 1e-9);
   const auto halos = host.findAll("statusHalo");
   EXPECT_GT(opacityOf(halos[0]), 0.08 + 1e-3);
   EXPECT_GT(opacityOf(halos[1]), 0.08 + 1e-3);  // "c" is new and starts its own pulse

@@ -287,7 +287,9 @@ TEST_F(WindowModel, keyPressesGoToTheKeyWindowsFirstResponderWhileTheApplication
   viewOf(*w).firstResponder = false;
   EXPECT_FALSE(w->makeFirstResponder(w->contentView()));
   EXPECT_EQ(log, std::vector<std::string>{"key b"});
-  EXPECT_EQ(elsewhere.size(), 1u);
+  w->orderOut();
+  EXPECT_EQ(postEvent(key), nullptr);
+  EXPECT_EQ(elsewhere.size(), 1u) << "the active application keeps its keys without a key window";
 }
 
 TEST_F(WindowModel, localMonitorsSeeOwnEventsFirstAndMaySwallowThem) {

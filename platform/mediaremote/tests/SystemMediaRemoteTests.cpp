@@ -47,30 +47,31 @@ class SystemMediaRemoteTest : public ::testing::Test {
       answer = std::move(a);
       answered = true;
     });
-    EXPECT_TRUE(loop.runUntil([&] { return answered; })) << "no answer";
+    EXPECT_TRUE(loop.runUntil([&] { return answered; }, std::chrono::seconds(20))) << "no answer";
     if (const auto* info = std::any_cast<InfoDictionary>(&answer)) return *info;
     EXPECT_FALSE(answer.has_value()) << "an answer that is no dictionary";
     return std::nullopt;
   }
+  // Runs the loop until `done` holds, for conditions that other threads change without
+  // posting anything to the loop; false after 20 s, which only a broken component takes.
+  bool eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      loop.runUntil([] { return false; }, std::chrono::milliseconds(10));
+    }
+    return true;
+  }
   // Waits until the information's title is `title` ("" for no player at all).
   bool showsTitle(const std::string& title) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    return eventually([&] {
       const auto info = information();
       const auto* shown =
           info && info->contains("kMRMediaRemoteNowPlayingInfoTitle")
               ? std::any_cast<std::string>(&info->at("kMRMediaRemoteNowPlayingInfoTitle"))
               : nullptr;
-      if (title.empty() ? !info : shown && *shown == title) return true;
-      loop.runUntil([] { return false; }, std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-  // Runs the loop until `done` holds, for conditions that other threads change without
-  // posting anything to the loop; false after a few seconds.
-  bool eventually(const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 500 && !done(); ++attempt)
-      loop.runUntil([] { return false; }, std::chrono::milliseconds(10));
-    return done();
+      return title.empty() ? !info : shown && *shown == title;
+    });
   }
   static double number(const InfoDictionary& info, const char* key) {
     return std::any_cast<double>(info.at(key));
@@ -105,10 +106,10 @@ TEST_F(SystemMediaRemoteTest, followsATrackThatAppearsAndChanges) {
   EXPECT_EQ(number(info, "kMRMediaRemoteNowPlayingInfoElapsedTime"), 42);
   EXPECT_GE(std::any_cast<Date>(info.at("kMRMediaRemoteNowPlayingInfoTimestamp")), before);
   EXPECT_EQ(number(info, "kMRMediaRemoteNowPlayingInfoPlaybackRate"), 1);
-  EXPECT_TRUE(loop.runUntil([&] { return changes >= 3; }));
+  EXPECT_TRUE(eventually([&] { return changes >= 3; }));
 
   player.setStatus("Paused");
-  ASSERT_TRUE(loop.runUntil([&] {
+  ASSERT_TRUE(eventually([&] {
     const auto now = information();
     return now && number(*now, "kMRMediaRemoteNowPlayingInfoPlaybackRate") == 0;
   }));
@@ -149,7 +150,7 @@ TEST_F(SystemMediaRemoteTest, aPlayerThatLeavesTheBusIsNoLongerShown) {
   const int before = changes;
   player.leave();
   EXPECT_TRUE(showsTitle(""));
-  EXPECT_TRUE(loop.runUntil([&] { return changes > before; }));
+  EXPECT_TRUE(eventually([&] { return changes > before; }));
 }
 
 TEST_F(SystemMediaRemoteTest, showsThePlayerThatPlaysElseTheOneActiveLast) {

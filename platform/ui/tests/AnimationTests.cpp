@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include "runloop/RunLoop.h"
 #include "ui/AnimationCurve.h"
@@ -376,6 +377,130 @@ TEST(TimelineViews, showTheirLatestTickBetweenTicksAndRestartWhenTheIntervalChan
   EXPECT_DOUBLE_EQ(lastDate, 1001.75);
   main.loop().advanceBy(seconds(0.1));
   EXPECT_DOUBLE_EQ(lastDate, 1003.75);
+}
+
+}  // namespace
+}  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+struct TwoBars : ObservableObject {
+  Published<bool> a{*this, false};
+  Published<bool> b{*this, false};
+};
+
+struct TwoBarsView {
+  const TwoBars& model;
+  std::optional<Animation> boundToA;
+  View body() const {
+    View a = Rectangle().fill(Color::white()).frame(model.a() ? 100 : 50, 10).named("a");
+    if (boundToA) a = a.animation(boundToA, model.a());
+    return VStack(0.0,
+                  {a, Rectangle().fill(Color::white()).frame(model.b() ? 100 : 50, 10).named("b")});
+  }
+};
+
+// The animation driving the named view's frame, from the dump; "none" when it is still.
+std::string frameAnimation(const HostingView& host, const std::string& name) {
+  std::istringstream dump(host.dump());
+  for (std::string line; std::getline(dump, line);) {
+    if (line.find('"' + name + '"') == std::string::npos) continue;
+    const auto at = line.find("~frame ");
+    return at == std::string::npos ? "none" : line.substr(at + 7);
+  }
+  return "missing";
+}
+
+TEST(Transactions, eachChangeAnimatesWithItsOwnStoresTransaction) {
+  const Animation pulse = Animation::easeInOut(0.75).repeatForever(true);
+  const Animation spring = Animation::spring(0.4, 0.8);
+  struct Store {
+    bool toA;
+    std::optional<Animation> animation;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Store> stores;  // in one turn, each setting its bar wide
+    std::optional<Animation> boundToA;
+    std::string a, b;  // the animations driving each bar just after
+  };
+  const Case cases[] = {
+      {"a plain store beside a repeating one",
+       {{true, std::nullopt}, {false, pulse}},
+       {},
+       "none",
+       "easeInOut(0.75) repeatForever autoreverses"},
+      {"a repeating store before a plain one",
+       {{false, pulse}, {true, std::nullopt}},
+       {},
+       "none",
+       "easeInOut(0.75) repeatForever autoreverses"},
+      {"two transactions",
+       {{true, spring}, {false, Animation::linear(1)}},
+       {},
+       "spring(0.4, 0.8)",
+       "linear(1)"},
+      {"one transaction",
+       {{true, spring}, {false, spring}},
+       {},
+       "spring(0.4, 0.8)",
+       "spring(0.4, 0.8)"},
+      {"a value-bound animation wins over its store's",
+       {{true, std::nullopt}, {false, spring}},
+       Animation::linear(2),
+       "linear(2)",
+       "spring(0.4, 0.8)"},
+  };
+  for (const auto& c : cases) {
+    VirtualMainLoop main;
+    TwoBars model;
+    HostingView host(TwoBarsView{model, c.boundToA}, {200, 40});
+    host.observe(model);
+    for (const auto& store : c.stores) {
+      auto& member = store.toA ? model.a : model.b;
+      if (store.animation) {
+        withAnimation(*store.animation, [&] { member = true; });
+      } else {
+        member = true;
+      }
+    }
+    main.loop().runUntilIdle();
+    EXPECT_EQ(frameAnimation(host, "a"), c.a) << c.what;
+    EXPECT_EQ(frameAnimation(host, "b"), c.b) << c.what;
+    if (c.a == "none") {
+      EXPECT_EQ(host.find("a").size.width, 100) << c.what;
+    }
+    main.loop().advanceBy(seconds(5));
+    EXPECT_EQ(host.find("a").size.width, 100) << c.what << ", settled";
+    EXPECT_EQ(frameAnimation(host, "a"), "none") << c.what << ", settled";
+  }
+}
+
+struct Toggles {
+  View body() const {
+    auto wide = localState(false);
+    auto tall = localState(false);
+    return Rectangle()
+        .fill(Color::white())
+        .frame(wide() ? 100 : 50, tall() ? 20 : 10)
+        .named("bar")
+        .onTap([wide, tall] {
+          withAnimation(Animation::linear(1), [&] { wide.set(true); });
+          tall.set(true);
+        });
+  }
+};
+
+TEST(Transactions, viewStateStoresKeepTheirOwnTransactionsToo) {
+  VirtualMainLoop main;
+  HostingView host(Toggles{}, {100, 20});
+  host.click({50, 10});
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.5));
+  const auto bar = host.find("bar");
+  EXPECT_NEAR(bar.frame.size.width, 75, 1e-9);
+  EXPECT_EQ(bar.frame.size.height, 20);  // the plain store jumped
 }
 
 }  // namespace

@@ -390,3 +390,113 @@ TEST(Keys, reachTheViewsWithoutAFocusedField) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+TEST(Hover, respectsClipsScrollBoundsAndWhatLiesOnTop) {
+  struct Case {
+    const char* what;
+    View scene;  // "target" reports hover
+    Point pointer;
+    bool hovered;
+  };
+  std::vector<bool> reports;
+  auto watched = [&](View v) { return v.onHover([&](bool in) { reports.push_back(in); }); };
+  const Case cases[] = {
+      {"a plain view", watched(square(40)), {20, 20}, true},
+      {"outside its box", watched(square(40)), {50, 20}, false},
+      {"clipped away",
+       watched(square(40)).frame(20, 40, Alignment::leading).clipped(),
+       {30, 20},
+       false},
+      {"inside the clip",
+       watched(square(40)).frame(20, 40, Alignment::leading).clipped(),
+       {10, 20},
+       true},
+      {"scrolled out of view",
+       ScrollView(Axis::horizontal, HStack(0.0, {square(40), watched(square(40))})).frame(50, 40),
+       {60, 20},
+       false},
+      {"in the scroll view's bounds",
+       ScrollView(Axis::horizontal, HStack(0.0, {square(40), watched(square(40))})).frame(50, 40),
+       {45, 20},
+       true},
+      {"under a view on top", ZStack({watched(square(40)), square(20)}), {20, 20}, false},
+      {"beside the view on top", ZStack({watched(square(40)), square(20)}), {5, 5}, true},
+      {"under a view that lets input through",
+       ZStack({watched(square(40)), square(20).allowsHitTesting(false)}),
+       {20, 20},
+       true},
+      {"over its empty part",
+       watched(HStack(0.0, {square(10), Spacer()}).frame(40, 40)),
+       {30, 20},
+       true},
+  };
+  for (const auto& c : cases) {
+    VirtualMainLoop main;
+    reports.clear();
+    HostingView host(c.scene.frame(100, 100, Alignment::topLeading), {100, 100});
+    host.pointerMoved(c.pointer);
+    EXPECT_EQ(reports, c.hovered ? std::vector<bool>{true} : std::vector<bool>{}) << c.what;
+  }
+}
+
+struct Sliding : ObservableObject {
+  Published<double> x{*this, 0};
+};
+
+struct SlidingView {
+  const Sliding& model;
+  std::vector<bool>& reports;
+  View body() const {
+    return square(20)
+        .onHover([this](bool in) { reports.push_back(in); })
+        .offset(model.x(), 0)
+        .frame(100, 20, Alignment::leading);
+  }
+};
+
+TEST(Hover, isCheckedAgainAtAStillPointerAfterUpdatesAndFrames) {
+  VirtualMainLoop main;
+  Sliding model;
+  std::vector<bool> reports;
+  HostingView host(SlidingView{model, reports}, {100, 20});
+  host.observe(model);
+  host.pointerMoved({10, 10});
+  model.x = 50;  // moves away in an update
+  main.loop().runUntilIdle();
+  EXPECT_EQ(reports, (std::vector<bool>{true, false}));
+  model.x = 0;  // and back
+  main.loop().runUntilIdle();
+  withAnimation(Animation::linear(1), [&] { model.x = 50; });  // away, frame by frame
+  main.loop().runUntilIdle();
+  main.loop().advanceBy(seconds(0.1));
+  EXPECT_EQ(reports, (std::vector<bool>{true, false, true}));
+  main.loop().advanceBy(seconds(0.2));  // the view's left edge has passed the pointer
+  EXPECT_EQ(reports, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(DragAndDrop, aTargetUnderAnotherViewOrScrolledAwayIsNotTargeted) {
+  VirtualMainLoop main;
+  int drops = 0;
+  auto target = [&] {
+    return square(40).onDrop({std::string(types::utf8PlainText)}, std::nullopt,
+                             [&](const std::vector<ItemProvider>&) { return ++drops, true; });
+  };
+  HostingView host(
+      VStack(HorizontalAlignment::leading, 0.0,
+             {ZStack({target(), square(20)}),
+              ScrollView(Axis::horizontal, HStack(0.0, {square(40), target()})).frame(50, 40)})
+          .frame(100, 80, Alignment::topLeading),
+      {100, 80});
+  const auto text = ItemProvider().registerData(std::string(types::utf8PlainText), {'a'});
+  EXPECT_FALSE(host.drop({20, 20}, {text}));  // covered
+  EXPECT_FALSE(host.drop({60, 60}, {text}));  // scrolled out of view
+  EXPECT_TRUE(host.drop({5, 5}, {text}));
+  EXPECT_TRUE(host.drop({45, 60}, {text}));
+  EXPECT_EQ(drops, 2);
+}
+
+}  // namespace
+}  // namespace platform::ui
