@@ -1,0 +1,71 @@
+#include <benchmark/benchmark.h>
+
+#include "core/OverlayState.h"
+#include "runloop/RunLoop.h"
+#include "ui/HostingView.h"
+#include "views/ExpandedContentView.h"
+
+namespace brimlet {
+namespace {
+
+using platform::ui::HostingView;
+
+// The expanded panel with a playing track, three of today's events and eight tasks.
+struct Panel {
+  platform::VirtualMainLoop main;
+  OverlayState state;
+  HostingView host{ExpandedContentView{state, {}, {}, {}, {}}, {270, 320}, 2};
+  Panel() {
+    state.nowPlayingTitle = "Clair de Lune";
+    state.nowPlayingArtist = "Claude Debussy";
+    state.nowPlayingDuration = 300;
+    state.hasNowPlaying = true;
+    for (const char* title : {"Standup", "Design review", "Dentist"})
+      state.calendarEvents.modify([&](auto& events) {
+        events.push_back({title, title, platform::Date::now(), platform::Date::now(), false, {}});
+      });
+    std::vector<TaskSummary> tasks;
+    for (int i = 0; i < 8; ++i)
+      tasks.push_back({std::to_string(i), "Task", i % 2 ? "done" : "running", 0.4});
+    state.taskSummaries = tasks;
+    host.observe(state);
+    host.updateNow();
+    main.loop().advanceBy(platform::seconds(2));
+  }
+};
+
+// A change anywhere in the model: the whole panel evaluates, lays out and draws a display list.
+void BM_ExpandedPanelEvaluateLayoutAndDisplayList(benchmark::State& bench) {
+  Panel panel;
+  bool running = false;
+  for (auto _ : bench) {
+    running = !running;
+    panel.state.taskSummaries.modify(
+        [&](auto& tasks) { tasks[1].status = running ? "running" : "done"; });
+    panel.host.updateNow();
+    benchmark::DoNotOptimize(panel.host.displayList());
+  }
+  bench.counters["elements"] = static_cast<double>(panel.host.elementCount());
+}
+BENCHMARK(BM_ExpandedPanelEvaluateLayoutAndDisplayList)->Unit(benchmark::kMicrosecond);
+
+// One keystroke in the open composer: the draft's store, the evaluation, layout and display
+// list of the composer.
+void BM_ComposerKeystroke(benchmark::State& bench) {
+  Panel panel;
+  panel.state.hasNowPlaying = false;
+  panel.host.updateNow();
+  panel.host.click(panel.host.find("askOrbyButton").frame.center());
+  panel.main.loop().advanceBy(platform::seconds(2));
+  for (auto _ : bench) {
+    if (panel.state.askOrbyDraft().size() > 200) panel.state.setAskOrbyDraft("");
+    panel.host.typeText("a");
+    panel.host.updateNow();
+    benchmark::DoNotOptimize(panel.host.displayList());
+  }
+  bench.counters["elements"] = static_cast<double>(panel.host.elementCount());
+}
+BENCHMARK(BM_ComposerKeystroke)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace brimlet
