@@ -155,7 +155,8 @@ void AppDelegate::applicationWillTerminate() {
   stopAudioCapture(false);
   send(OutgoingEvent{.type = HelperEventType::closed, .sessionId = overlayState_->sessionId()});
   bridge().stop();
-  bridge().drainOutput();
+  // A host that no longer reads must not keep the helper from ending.
+  bridge().drainOutput(kTerminationStallLimit);
 }
 
 void AppDelegate::terminateHelperImmediately() {

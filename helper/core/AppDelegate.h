@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -85,6 +86,8 @@ class AppDelegate final : public platform::ApplicationDelegate,
   static constexpr std::uint64_t compactRevealDelayNs = 90'000'000;
   static constexpr std::uint64_t hideCollapseDelayNs = 170'000'000;
   static constexpr double parentWatchInterval = 1.5;
+  // How long termination waits for a host that has stopped reading its last events.
+  static constexpr std::chrono::milliseconds kTerminationStallLimit{3000};
 
  private:
   enum class AudioCaptureMode { session, orbyPrompt };

@@ -29,11 +29,18 @@ StdioBridge::~StdioBridge() {
 
 void StdioBridge::start() {
   PLATFORM_CHECK(mainLoop_.isMainThread());
-  streams_.input->setReadabilityHandler(
-      [this](platform::FileHandle& input) { consume(input.availableData()); });
+  streams_.input->setReadabilityHandler([this](platform::FileHandle& input) {
+    waitForRoomInOutput();
+    if (!stopped_.load()) consume(input.availableData());
+  });
 }
 
 void StdioBridge::stop() {
+  // A reader that waits for room in the output is woken first, so that removing the handler,
+  // which waits for a running handler call, does not wait for the host.
+  stopped_.store(true);
+  outputProgress_.fetch_add(1);
+  outputProgress_.notify_all();
   streams_.input->setReadabilityHandler(nullptr);
 }
 
@@ -57,6 +64,17 @@ void StdioBridge::consume(std::string_view bytes) {
   }
 }
 
+void StdioBridge::waitForRoomInOutput() {
+  for (;;) {
+    // Read before the check: a write that lands in between moves it, and the wait returns.
+    const auto seen = outputProgress_.load();
+    if (stopped_.load() || queuedOutputBytes_.load() <= kReadingPauseBytes) break;
+    readingPaused_.store(true);
+    outputProgress_.wait(seen);
+  }
+  readingPaused_.store(false);
+}
+
 template <class Call>
 void StdioBridge::postToDelegate(Call call) {
   // Runs only while both the bridge and its delegate still exist.
@@ -67,16 +85,40 @@ void StdioBridge::postToDelegate(Call call) {
   });
 }
 
-void StdioBridge::send(OutgoingEvent event) {
-  outputQueue_.async([this, event = std::move(event)] { write(event); });
+namespace {
+
+// About the length of the event's line: its texts and room for the keys and the rest.
+std::size_t estimatedLineLength(const OutgoingEvent& event) {
+  std::size_t length = 128;
+  for (const auto* text :
+       {&event.sessionId, &event.taskId, &event.prompt, &event.chunk, &event.message})
+    if (*text) length += (*text)->size();
+  return length;
 }
 
-void StdioBridge::write(const OutgoingEvent& event) {
-  auto line = encodeEvent(event);
-  if (!line) return;  // a level that is not a finite number has no JSON form
-  *line += '\n';
-  if (const auto error = streams_.output->write(*line))
-    log("stdout write failed: " + error.message());
+}  // namespace
+
+void StdioBridge::send(OutgoingEvent event) {
+  const std::size_t weight = estimatedLineLength(event);
+  if (queuedOutputBytes_.load() + weight > kQueuedOutputLimit) {
+    if (!droppingEvents_.exchange(true))
+      log("stdout is not being read: dropping events until the host reads again");
+    return;
+  }
+  queuedOutputBytes_.fetch_add(weight);
+  outputQueue_.async([this, weight, event = std::move(event)] { write(event, weight); });
+}
+
+void StdioBridge::write(const OutgoingEvent& event, std::size_t weight) {
+  if (auto line = encodeEvent(event)) {  // a level that is not a finite number has no JSON form
+    *line += '\n';
+    if (const auto error = streams_.output->write(*line))
+      log("stdout write failed: " + error.message());
+  }
+  if (queuedOutputBytes_.fetch_sub(weight) - weight <= kReadingPauseBytes)
+    droppingEvents_.store(false);
+  outputProgress_.fetch_add(1);
+  outputProgress_.notify_all();
 }
 
 void StdioBridge::log(std::string_view message) {
@@ -88,6 +130,16 @@ void StdioBridge::log(std::string_view message) {
 
 void StdioBridge::drainOutput() {
   outputQueue_.drain();
+}
+
+bool StdioBridge::drainOutput(std::chrono::milliseconds stallLimit) {
+  auto written = outputProgress_.load();
+  while (!outputQueue_.drain(stallLimit)) {
+    const auto now = outputProgress_.load();
+    if (now == written) return false;
+    written = now;
+  }
+  return true;
 }
 
 }  // namespace brimlet

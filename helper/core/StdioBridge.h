@@ -1,5 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -35,9 +39,17 @@ struct StdioStreams {
 // encodes on the main thread. A write that fails is logged; the helper carries on (SIGPIPE is
 // ignored, so a closed standard output shows up as a failed write).
 //
-// Threading: construct, `start` and destroy on the main thread; `stop`, `send`, `log` and
-// `drainOutput` from any thread. Destruction ends the reader thread and writes every queued
-// event before anything else goes, so no handler or queued block outlives the bridge.
+// A host that stops reading costs bounded memory. While more than kReadingPauseBytes of event
+// lines wait to be written, reading waits too, so commands (and the events they cause) stop
+// growing the queue and the host's writes wait as on any full pipe. Events that come without a
+// command (audio, say) keep coming: one that would take the queue past kQueuedOutputLimit is
+// dropped, and the drops are logged once until the host reads again. No event that fits is
+// dropped.
+//
+// Threading: construct, `start` and destroy on the main thread; `stop`, `send`, `log`,
+// `drainOutput` and the queue's figures from any thread. Destruction ends the reader thread and
+// writes every queued event before anything else goes, so no handler or queued block outlives the
+// bridge.
 class StdioBridge {
  public:
   explicit StdioBridge(platform::WeakPtr<StdioBridgeDelegate> delegate,
@@ -56,17 +68,34 @@ class StdioBridge {
   void log(std::string_view message);
   // Blocks until every event queued so far is written (or has failed to be).
   void drainOutput();
+  // The same while the host reads: false once no line could be written for `stallLimit`.
+  bool drainOutput(std::chrono::milliseconds stallLimit);
+
+  // Bytes of event lines queued and not yet written (as estimated when they were sent).
+  std::size_t queuedOutputBytes() const { return queuedOutputBytes_.load(); }
+  // Reading waits for the output queue to shrink.
+  bool isReadingPaused() const { return readingPaused_.load(); }
+
+  static constexpr std::size_t kReadingPauseBytes = 1 << 20;
+  static constexpr std::size_t kQueuedOutputLimit = 16 << 20;
 
  private:
   void consume(std::string_view bytes);
+  void waitForRoomInOutput();
   template <class Call>
   void postToDelegate(Call call);
-  void write(const OutgoingEvent& event);
+  void write(const OutgoingEvent& event, std::size_t weight);
 
   platform::WeakPtr<StdioBridgeDelegate> delegate_;  // main thread only
   platform::RunLoop& mainLoop_;
   CommandStreamReader reader_;  // reading thread only
   StdioStreams streams_;
+  std::atomic<bool> stopped_{false};
+  std::atomic<bool> readingPaused_{false};
+  std::atomic<bool> droppingEvents_{false};
+  std::atomic<std::size_t> queuedOutputBytes_{0};
+  // Moves on after every write and at `stop`: what a paused reader waits on.
+  std::atomic<std::uint64_t> outputProgress_{0};
   platform::SerialQueue outputQueue_{"Brimlet.stdout"};  // after the streams: drains first
   platform::WeakFactory<StdioBridge> weakFactory_{this};
 };

@@ -1,6 +1,7 @@
 #include "runloop/SerialQueue.h"
 
 #include <future>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -33,6 +34,15 @@ void SerialQueue::drain() {
   auto done = passed.get_future();
   async([&passed] { passed.set_value(); });
   done.wait();
+}
+
+bool SerialQueue::drain(std::chrono::milliseconds limit) {
+  if (isCurrent()) return true;
+  // Shared with the block, which may run after this call has given up.
+  auto passed = std::make_shared<std::promise<void>>();
+  auto done = passed->get_future();
+  async([passed] { passed->set_value(); });
+  return done.wait_for(limit) == std::future_status::ready;
 }
 
 std::string SerialQueue::currentLabel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -11,7 +12,7 @@ namespace platform {
 
 // A labelled serial queue with a thread of its own: blocks run one at a time, in the order
 // they were queued. Any thread may queue; `drain()` blocks until everything queued before the
-// call has run. The destructor drains and ends the thread.
+// call has run, `drain(limit)` at most for `limit`. The destructor drains and ends the thread.
 class SerialQueue {
  public:
   explicit SerialQueue(std::string label);
@@ -22,6 +23,8 @@ class SerialQueue {
   const std::string& label() const { return label_; }
   void async(std::function<void()> block);
   void drain();
+  // False when `limit` passed first; what was queued still runs later.
+  bool drain(std::chrono::milliseconds limit);
   bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
   // The label of the queue whose block runs on the calling thread; empty off every queue.
   static std::string currentLabel();

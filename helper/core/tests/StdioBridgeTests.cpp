@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
 #include <thread>
@@ -42,6 +44,8 @@ struct Pipe {
 
 // Records what the bridge hands on, into storage that outlives the delegate itself.
 struct Record {
+  // Called with each command, as the dispatcher would answer it.
+  std::function<void(StdioBridge&, const IncomingCommand&)> answer;
   std::vector<T> commands;
   std::vector<IncomingCommand> full;
   int closes = 0;
@@ -52,10 +56,11 @@ struct Record {
 class RecordingDelegate final : public StdioBridgeDelegate {
  public:
   explicit RecordingDelegate(Record& record) : record_(record) {}
-  void stdioBridgeDidReceive(StdioBridge&, const IncomingCommand& command) override {
+  void stdioBridgeDidReceive(StdioBridge& bridge, const IncomingCommand& command) override {
     noteThread();
     record_.commands.push_back(command.type);
     record_.full.push_back(command);
+    if (record_.answer) record_.answer(bridge, command);
   }
   void stdioBridgeInputDidClose(StdioBridge&) override {
     noteThread();
@@ -96,6 +101,12 @@ class StdioBridgeTest : public ::testing::Test {
     FileHandle(in.writeEnd, FileHandle::Ownership::borrowed).write(bytes);
   }
   bool runUntil(const std::function<bool()>& done) { return main.loop().runUntil(done); }
+  // The same for a condition that other threads change without posting to the loop.
+  bool eventually(const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 2000 && !done(); ++attempt)
+      main.loop().runUntil(done, std::chrono::milliseconds(10));
+    return done();
+  }
   std::size_t stderrLines() const { return std::ranges::count(stderrText, '\n'); }
   std::string readStdout() {
     std::string text;
@@ -256,6 +267,117 @@ TEST_F(StdioBridgeTest, aClosedStandardOutputIsLoggedAndTheHelperCarriesOn) {
   bridge->log("still here");
   ASSERT_TRUE(runUntil([&] { return stderrLines() == 2; }));
   EXPECT_EQ(stderrText, "[Brimlet] stdout write failed: Broken pipe\n[Brimlet] still here\n");
+}
+
+// A host that reads standard output again, on a thread of its own, until it has `lines` lines;
+// each read wakes the main loop, so that a test can run it until `done()`.
+class ResumedHost {
+ public:
+  ResumedHost(int readEnd, std::size_t lines, platform::RunLoop& loop)
+      : thread_([this, readEnd, lines, &loop] {
+          char chunk[1 << 16];
+          for (std::size_t seen = 0; seen < lines;) {
+            pollfd fd = {readEnd, POLLIN, 0};
+            ::poll(&fd, 1, 100);
+            const ssize_t n = ::read(readEnd, chunk, sizeof chunk);
+            if (n > 0) {
+              text_.append(chunk, static_cast<std::size_t>(n));
+              seen += static_cast<std::size_t>(std::count(chunk, chunk + n, '\n'));
+            }
+            loop.post([] {});
+          }
+          done_.store(true);
+          loop.post([] {});
+        }) {}
+  ~ResumedHost() { thread_.join(); }
+  bool done() const { return done_.load(); }
+  const std::string& text() const { return text_; }  // once done
+
+ private:
+  std::string text_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// The event lines in `text`, each parsed.
+std::vector<nlohmann::json> parsedLines(const std::string& text) {
+  std::vector<nlohmann::json> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+  return lines;
+}
+
+TEST_F(StdioBridgeTest, whileTheHostDoesNotReadReadingWaitsAndNoEventIsLost) {
+  // Each command's answer is an event of about 16 KiB, so 1 MiB of them queues within a few
+  // dozen commands, and a read (at most 64 KiB) brings at most four commands.
+  constexpr int kCommands = 200;
+  const auto sessionOf = [](int i) { return std::to_string(i) + std::string(16 << 10, 's'); };
+  record.answer = [](StdioBridge& b, const IncomingCommand& c) {
+    b.send(OutgoingEvent{.type = HelperEventType::recordingStopped, .sessionId = c.sessionId});
+  };
+  bridge->start();
+  std::thread writer([&] {
+    for (int i = 0; i < kCommands; ++i)
+      writeInput(R"({"type":"show","sessionId":")" + sessionOf(i) + "\"}\n");
+  });
+  ASSERT_TRUE(eventually([&] { return bridge->isReadingPaused(); }));
+  main.loop().runUntilIdle();
+  EXPECT_LT(record.commands.size(), 100u);
+  EXPECT_LE(bridge->queuedOutputBytes(), StdioBridge::kReadingPauseBytes + (5 << 16));
+
+  // The host reads again: every event comes, in order.
+  ResumedHost host(out.readEnd, kCommands, main.loop());
+  ASSERT_TRUE(main.loop().runUntil([&] { return host.done(); }, std::chrono::seconds(20)));
+  writer.join();
+  const auto events = parsedLines(host.text());
+  for (int i = 0; i < kCommands; ++i) EXPECT_EQ(events[i].at("sessionId"), sessionOf(i));
+  EXPECT_EQ(stderrText, "");
+}
+
+TEST_F(StdioBridgeTest, stopWakesAReaderThatWaitsForTheHost) {
+  record.answer = [](StdioBridge& b, const IncomingCommand&) {
+    b.send(OutgoingEvent{.type = HelperEventType::closed, .sessionId = std::string(1 << 20, 's')});
+  };
+  bridge->start();
+  writeInput("{\"type\":\"activate\"}\n{\"type\":\"activate\"}\n");
+  ASSERT_TRUE(runUntil([&] { return record.commands.size() == 2; }));
+  writeInput("{\"type\":\"hide\"}\n");
+  ASSERT_TRUE(eventually([&] { return bridge->isReadingPaused(); }));
+  bridge->stop();
+  EXPECT_FALSE(bridge->isReadingPaused());
+  main.loop().runUntilIdle();
+  EXPECT_EQ(record.commands.size(), 2u);  // the last line stays unread
+  ResumedHost host(out.readEnd, record.commands.size(), main.loop());
+  ASSERT_TRUE(main.loop().runUntil([&] { return host.done(); }, std::chrono::seconds(20)));
+}
+
+TEST_F(StdioBridgeTest, eventsPastTheQueueLimitAreDroppedWithOneMessageUntilTheHostReads) {
+  const auto event = [](int i) {
+    return OutgoingEvent{.type = HelperEventType::orbyPromptSubmitted,
+                         .prompt = std::to_string(i) + std::string(1 << 20, 'p')};
+  };
+  // 1 MiB and a little each: 15 fit in 16 MiB.
+  for (int i = 0; i < 20; ++i) bridge->send(event(i));
+  EXPECT_FALSE(bridge->drainOutput(std::chrono::milliseconds(10)));  // nobody reads
+  ASSERT_TRUE(runUntil([&] { return stderrLines() == 1; }));
+  EXPECT_EQ(stderrText,
+            "[Brimlet] stdout is not being read: dropping events until the host reads again\n");
+
+  std::string output;
+  for (int last : {14, 20}) {  // the host reads again, and later events are written
+    if (last == 20) bridge->send(event(20));
+    ResumedHost host(out.readEnd, last == 14 ? 15 : 1, main.loop());
+    ASSERT_TRUE(main.loop().runUntil([&] { return host.done(); }, std::chrono::seconds(20)));
+    output += host.text();
+  }
+  const auto events = parsedLines(output);
+  ASSERT_EQ(events.size(), 16u);
+  for (int i = 0; i < 15; ++i)
+    EXPECT_TRUE(events[i].at("prompt").get<std::string>().starts_with(std::to_string(i) + "p"));
+  EXPECT_TRUE(events[15].at("prompt").get<std::string>().starts_with("20p"));
+  main.loop().runUntilIdle();
+  EXPECT_EQ(stderrLines(), 1u);
 }
 
 }  // namespace

@@ -45,6 +45,17 @@ TEST(SerialQueue, drainWaitsForEverythingQueuedBefore) {
   EXPECT_EQ(count.load(), 100);
 }
 
+TEST(SerialQueue, aBoundedDrainGivesUpOnABlockThatDoesNotEnd) {
+  SerialQueue queue("q");
+  std::atomic<bool> release{false};
+  queue.async([&] {
+    while (!release.load()) std::this_thread::yield();
+  });
+  EXPECT_FALSE(queue.drain(std::chrono::milliseconds(20)));
+  release.store(true);
+  EXPECT_TRUE(queue.drain(std::chrono::milliseconds(10'000)));
+}
+
 TEST(SerialQueue, destructorRunsWhatIsQueued) {
   std::atomic<int> count{0};
   {
