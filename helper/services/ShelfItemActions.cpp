@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "imageio/ImageDecoding.h"
 #include "pasteboard/Pasteboard.h"
@@ -69,7 +71,9 @@ platform::ui::ItemProvider ShelfItem::itemProvider() const {
 platform::ImageRef ShelfItem::loadThumbnail(platform::Size size) const {
   if (kind_.which() != ShelfItemKind::Case::file) return nullptr;
   const auto path = kind_.url().path();
-  if (!path) return nullptr;
+  // Reading a FIFO or a device would block the main thread, possibly for good.
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(*path, error)) return nullptr;
   if (isImageFile()) {
     const double maxPixelSize = 2 * std::max(size.width, size.height);
     return atPointSize(platform::createThumbnail(*path, maxPixelSize), size);

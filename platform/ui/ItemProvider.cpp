@@ -27,18 +27,24 @@ bool typeConforms(std::string_view type, std::string_view parent) {
 
 ItemProvider& ItemProvider::registerData(std::string type, Bytes bytes) {
   entries_->push_back(
-      {std::move(type), ProvidedItem{ProvidedItem::Kind::data, std::move(bytes), {}}});
+      {std::move(type), ProvidedItem{ProvidedItem::Kind::data, std::move(bytes), {}}, {}});
   return *this;
 }
 
 ItemProvider& ItemProvider::registerObject(std::string type, std::string description) {
   entries_->push_back(
-      {std::move(type), ProvidedItem{ProvidedItem::Kind::object, {}, std::move(description)}});
+      {std::move(type), ProvidedItem{ProvidedItem::Kind::object, {}, std::move(description)}, {}});
   return *this;
 }
 
 ItemProvider& ItemProvider::registerFailingType(std::string type) {
-  entries_->push_back({std::move(type), std::nullopt});
+  entries_->push_back({std::move(type), std::nullopt, {}});
+  return *this;
+}
+
+ItemProvider& ItemProvider::registerLoadHandler(std::string type,
+                                                std::function<void(ItemCompletion)> loadHandler) {
+  entries_->push_back({std::move(type), std::nullopt, std::move(loadHandler)});
   return *this;
 }
 
@@ -54,18 +60,24 @@ std::vector<std::string> ItemProvider::registeredTypes() const {
   return out;
 }
 
-void ItemProvider::loadItem(std::string_view type,
-                            std::function<void(std::optional<ProvidedItem>)> completion) const {
-  std::optional<ProvidedItem> found;
+void ItemProvider::loadItem(std::string_view type, ItemCompletion completion) const {
+  const Entry* found = nullptr;
   for (const auto& e : *entries_) {
     if (typeConforms(e.type, type)) {
-      found = e.item;
+      found = &e;
       break;
     }
   }
-  loadQueue().async([found = std::move(found), completion = std::move(completion)]() mutable {
-    completion(std::move(found));
-  });
+  if (found && found->loadHandler) {
+    loadQueue().async([handler = found->loadHandler, completion = std::move(completion)]() mutable {
+      handler(std::move(completion));
+    });
+    return;
+  }
+  loadQueue().async(
+      [item = found ? found->item : std::nullopt, completion = std::move(completion)]() mutable {
+        completion(std::move(item));
+      });
 }
 
 void drainItemLoads() {

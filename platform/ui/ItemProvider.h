@@ -35,6 +35,8 @@ inline constexpr std::string_view png = "public.png";
 // plain text is text).
 bool typeConforms(std::string_view type, std::string_view parent);
 
+using ItemCompletion = std::function<void(std::optional<ProvidedItem>)>;
+
 // The items of one dragged thing, by type identifier, as the platform's item provider: the
 // receiver asks which types it has and loads one of them. A load completes later on a
 // background queue, never inside `loadItem`. The provider is an immutable value once built;
@@ -45,16 +47,21 @@ class ItemProvider {
   ItemProvider& registerObject(std::string type, std::string description);
   // A type the provider announces but fails to load (the completion gets nothing).
   ItemProvider& registerFailingType(std::string type);
+  // A type whose item the dragging side delivers itself: `loadHandler` runs on the background
+  // queue at each load and calls the completion it gets once, then or later, from any thread
+  // (a file promised by another application arrives when it is written).
+  ItemProvider& registerLoadHandler(std::string type,
+                                    std::function<void(ItemCompletion)> loadHandler);
 
   bool hasItemConformingTo(std::string_view type) const;
   std::vector<std::string> registeredTypes() const;
-  void loadItem(std::string_view type,
-                std::function<void(std::optional<ProvidedItem>)> completion) const;
+  void loadItem(std::string_view type, ItemCompletion completion) const;
 
  private:
   struct Entry {
     std::string type;
     std::optional<ProvidedItem> item;
+    std::function<void(ItemCompletion)> loadHandler;  // when set, it delivers the item
   };
   std::shared_ptr<std::vector<Entry>> entries_ = std::make_shared<std::vector<Entry>>();
 };

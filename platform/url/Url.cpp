@@ -76,6 +76,24 @@ bool hasOnlyUriCharacters(std::string_view s) {
   return true;
 }
 
+// Every escape decoded; none when the bytes are not UTF-8. Escapes are well formed: they were
+// checked when the URL was made.
+std::optional<std::string> percentDecoded(std::string_view encoded) {
+  std::string decoded;
+  decoded.reserve(encoded.size());
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%') {
+      decoded.push_back(
+          static_cast<char>(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2])));
+      i += 2;
+    } else {
+      decoded.push_back(encoded[i]);
+    }
+  }
+  if (!isValidUtf8(decoded)) return std::nullopt;
+  return decoded;
+}
+
 std::string lowercase(std::string_view s) {
   std::string out(s);
   for (char& c : out)
@@ -85,13 +103,7 @@ std::string lowercase(std::string_view s) {
 
 }  // namespace
 
-Url::Url(std::string string, std::string scheme, std::size_t pathBegin, std::size_t pathEnd,
-         bool hierarchical)
-    : string_(std::move(string)),
-      scheme_(std::move(scheme)),
-      pathBegin_(pathBegin),
-      pathEnd_(pathEnd),
-      hierarchical_(hierarchical) {}
+Url::Url(std::string string, Parts parts) : string_(std::move(string)), parts_(std::move(parts)) {}
 
 std::optional<Url> Url::fileURLWithPath(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
@@ -107,7 +119,7 @@ std::optional<Url> Url::fileURLWithPath(std::string_view path) {
     absolute.push_back('/');
   std::string string = "file://" + percentEncodedPath(absolute);
   const std::size_t pathEnd = string.size();
-  return Url(std::move(string), "file", 7, pathEnd, true);
+  return Url(std::move(string), Parts{"file", 7, true, 7, pathEnd, true});
 }
 
 std::optional<Url> Url::withString(std::string_view string) {
@@ -126,50 +138,72 @@ std::optional<Url> Url::withString(std::string_view string) {
     scheme = lowercase(string.substr(0, firstDelimiter));
     at = firstDelimiter + 1;
   }
-  bool hasAuthority = false;
+  Parts parts{std::move(scheme), at, false, at, 0, true};
   if (string.substr(at, 2) == "//") {
-    hasAuthority = true;
+    parts.hasAuthority = true;
+    parts.authorityBegin = at + 2;
     at = std::min(string.find_first_of("/?#", at + 2), string.size());
   }
-  const std::size_t pathEnd = std::min(string.find_first_of("?#", at), string.size());
+  parts.pathBegin = at;
+  parts.pathEnd = std::min(string.find_first_of("?#", at), string.size());
   // Brackets belong to an IP literal in the authority, nowhere else.
   if (string.find_first_of("[]", at) != std::string_view::npos) return std::nullopt;
-  const bool hierarchical = scheme.empty() || hasAuthority || string.substr(at, 1) == "/";
-  return Url(std::string(string), std::move(scheme), at, pathEnd, hierarchical);
+  parts.hierarchical = parts.scheme.empty() || parts.hasAuthority || string.substr(at, 1) == "/";
+  return Url(std::string(string), std::move(parts));
+}
+
+std::optional<Url> Url::withDataRepresentation(std::span<const std::uint8_t> bytes) {
+  return withString(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::optional<std::string> Url::scheme() const {
+  if (parts_.scheme.empty()) return std::nullopt;
+  return string_.substr(0, parts_.scheme.size());
 }
 
 bool Url::isFileURL() const {
-  return scheme_ == "file";
+  return parts_.scheme == "file";
 }
 
-std::optional<std::string> Url::path() const {
-  if (!hierarchical_) return std::nullopt;
-  const std::string_view encoded =
-      std::string_view(string_).substr(pathBegin_, pathEnd_ - pathBegin_);
-  std::string decoded;
-  decoded.reserve(encoded.size());
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%') {  // well formed: checked when the URL was made
-      decoded.push_back(
-          static_cast<char>(hexValue(encoded[i + 1]) * 16 + hexValue(encoded[i + 2])));
-      i += 2;
-    } else {
-      decoded.push_back(encoded[i]);
-    }
+std::optional<std::string> Url::host() const {
+  if (!parts_.hasAuthority) return std::nullopt;
+  std::string_view authority = std::string_view(string_).substr(
+      parts_.authorityBegin, parts_.pathBegin - parts_.authorityBegin);
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+  std::string_view host = authority;
+  if (authority.starts_with('[')) {
+    const auto close = authority.find(']');
+    host = authority.substr(1, close == std::string_view::npos ? authority.size() - 1 : close - 1);
+  } else if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
+    host = authority.substr(0, colon);
   }
-  if (!isValidUtf8(decoded)) return std::nullopt;
-  if (decoded.size() > 1 && decoded.back() == '/') decoded.pop_back();
+  auto decoded = percentDecoded(host);
+  if (!decoded || decoded->empty()) return std::nullopt;
   return decoded;
 }
 
-std::string Url::pathExtension() const {
+std::optional<std::string> Url::path() const {
+  if (!parts_.hierarchical) return std::nullopt;
+  auto decoded = percentDecoded(
+      std::string_view(string_).substr(parts_.pathBegin, parts_.pathEnd - parts_.pathBegin));
+  if (!decoded) return std::nullopt;
+  if (decoded->size() > 1 && decoded->back() == '/') decoded->pop_back();
+  return decoded;
+}
+
+std::string Url::lastPathComponent() const {
   const auto decoded = path();
   if (!decoded) return {};
-  const std::string_view whole(*decoded);
-  const auto slash = whole.rfind('/');
-  const auto last = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  const auto slash = decoded->rfind('/');
+  if (slash == std::string::npos || *decoded == "/") return *decoded;
+  return decoded->substr(slash + 1);
+}
+
+std::string Url::pathExtension() const {
+  const std::string last = lastPathComponent();
   const auto dot = last.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(last.substr(dot + 1));
+  return dot == std::string::npos ? std::string() : last.substr(dot + 1);
 }
 
 }  // namespace platform

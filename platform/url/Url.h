@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,27 +26,45 @@ class Url {
   // "#", or an empty string. Nothing is resolved or normalised.
   static std::optional<Url> withString(std::string_view string);
 
+  // The URL whose data representation (its absolute string's bytes, as a drag carries a URL)
+  // `bytes` are, with no base URL: the same rules as `withString`, so none for no bytes.
+  static std::optional<Url> withDataRepresentation(std::span<const std::uint8_t> bytes);
+
   const std::string& absoluteString() const { return string_; }
+  // The scheme as written ("https", "File"); none for a relative reference.
+  std::optional<std::string> scheme() const;
   bool isFileURL() const;
+  // The authority's host, percent-decoded, without user information, port or the brackets of
+  // an IP literal ("www.example.com", "::1"). None when the URL has no authority, when the host
+  // is empty ("file:///tmp", "about:blank", "mailto:a@b.c") or does not decode to UTF-8.
+  std::optional<std::string> host() const;
 
   // The path, percent-decoded, without a trailing "/" (except for the root itself); "" for a
   // hierarchical URL without one. None when the URL has no hierarchical path (as "mailto:x")
   // or the decoded bytes are not UTF-8.
   std::optional<std::string> path() const;
+  // The path's last component: a file's or folder's name, "/" for the root; empty when the
+  // URL has no path.
+  std::string lastPathComponent() const;
   // The part of the path's last component after its last dot; empty when there is none.
   std::string pathExtension() const;
 
   bool operator==(const Url&) const = default;
 
  private:
-  Url(std::string string, std::string scheme, std::size_t pathBegin, std::size_t pathEnd,
-      bool hierarchical);
+  struct Parts {
+    std::string scheme;              // lower-cased; empty for a relative reference
+    std::size_t authorityBegin = 0;  // the authority is string_[authorityBegin, pathBegin)
+    bool hasAuthority = false;
+    std::size_t pathBegin = 0;  // the encoded path is string_[pathBegin, pathEnd)
+    std::size_t pathEnd = 0;
+    bool hierarchical = true;
+    bool operator==(const Parts&) const = default;
+  };
+  Url(std::string string, Parts parts);
 
   std::string string_;
-  std::string scheme_;         // lower-cased; empty for a relative reference
-  std::size_t pathBegin_ = 0;  // the encoded path is string_[pathBegin_, pathEnd_)
-  std::size_t pathEnd_ = 0;
-  bool hierarchical_ = true;
+  Parts parts_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <cairo-pdf.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <optional>
@@ -83,6 +84,18 @@ TEST_F(ShelfItemActions, onlyImageAndPdfFilesThatDecodeGiveAThumbnail) {
                              text};
   for (const auto& item : items) EXPECT_EQ(item.loadThumbnail({80, 80}), nullptr) << item.name();
   EXPECT_EQ(file(a4Pdf("page.pdf")).loadThumbnail({0, 80}), nullptr);
+}
+
+TEST_F(ShelfItemActions, onlyRegularFilesAreReadForAThumbnail) {
+  // Opening a FIFO waits for a writer that never comes: read, it would hang the main loop.
+  for (const char* name : {"pipe.png", "pipe.pdf"})
+    ASSERT_EQ(mkfifo((folder_ / name).c_str(), 0600), 0);
+  fs::create_directory(folder_ / "album.png");
+  fs::create_symlink(png("real.png", 4, 4), folder_ / "link.png");
+  EXPECT_EQ(file(folder_ / "pipe.png").loadThumbnail({80, 80}), nullptr);
+  EXPECT_EQ(file(folder_ / "pipe.pdf").loadThumbnail({80, 80}), nullptr);
+  EXPECT_EQ(file(folder_ / "album.png").loadThumbnail({80, 80}), nullptr);
+  EXPECT_NE(file(folder_ / "link.png").loadThumbnail({80, 80}), nullptr);  // to a regular file
 }
 
 TEST_F(ShelfItemActions, openingATextLeavesItAloneOnTheGeneralPasteboard) {

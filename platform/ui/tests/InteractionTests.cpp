@@ -163,6 +163,20 @@ TEST(ItemProviders, loadLaterOnAnotherThread) {
   EXPECT_EQ(loaded->bytes, Bytes{'f'});
 }
 
+TEST(ItemProviders, aLoadHandlerDeliversWhenTheDraggingSideIsReady) {
+  ItemCompletion pending;
+  const auto provider = ItemProvider().registerLoadHandler(
+      std::string(types::fileURL), [&](ItemCompletion completion) { pending = completion; });
+  std::optional<ProvidedItem> loaded;
+  provider.loadItem(types::url, [&](std::optional<ProvidedItem> item) { loaded = item; });
+  drainItemLoads();
+  ASSERT_TRUE(pending);
+  EXPECT_FALSE(loaded);
+  pending(ProvidedItem{ProvidedItem::Kind::data, {'x'}, {}});
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->bytes, Bytes{'x'});
+}
+
 struct Composer {
   std::string& draft;
   bool& focused;

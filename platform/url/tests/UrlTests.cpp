@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -119,6 +120,47 @@ TEST(Url, pathExtensionIsTheLastComponentsTextAfterItsLastDot) {
         Case{"https://example.com/a.b/cat.tar.gz?x=1", "gz"}, Case{"file:///tmp/folder.d/", "d"},
         Case{"file:///tmp/README", ""}, Case{"mailto:someone@example.com", ""}})
     EXPECT_EQ(Url::withString(c.url)->pathExtension(), c.extension) << c.url;
+}
+
+struct PartsCase {
+  const char* url;
+  std::optional<std::string> scheme;
+  std::optional<std::string> host;
+  std::string lastPathComponent;
+};
+
+TEST(Url, readsItsSchemeHostAndLastPathComponent) {
+  for (const auto& c : {
+           PartsCase{"https://www.example.com/docs/page.html?q=1", "https", "www.example.com",
+                     "page.html"},
+           PartsCase{"HTTP://user:secret@Example.org:8080/", "HTTP", "Example.org", "/"},
+           PartsCase{"http://[::1]:80/x/", "http", "::1", "x"},
+           PartsCase{"smb://server/share/My%20File.txt", "smb", "server", "My File.txt"},
+           PartsCase{"https://caf%C3%A9.example/", "https", "caf\xC3\xA9.example", "/"},
+           PartsCase{"file:///tmp/Read%20Me/", "file", std::nullopt, "Read Me"},
+           PartsCase{"file:///", "file", std::nullopt, "/"},
+           PartsCase{"about:blank", "about", std::nullopt, ""},
+           PartsCase{"mailto:someone@example.com", "mailto", std::nullopt, ""},
+           PartsCase{"notes/a.txt", std::nullopt, std::nullopt, "a.txt"},
+       }) {
+    const auto url = Url::withString(c.url);
+    ASSERT_TRUE(url) << c.url;
+    EXPECT_EQ(url->scheme(), c.scheme) << c.url;
+    EXPECT_EQ(url->host(), c.host) << c.url;
+    EXPECT_EQ(url->lastPathComponent(), c.lastPathComponent) << c.url;
+  }
+}
+
+TEST(Url, isMadeFromTheBytesOfItsDataRepresentationByTheSameRules) {
+  const auto bytes = [](std::string_view s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+  };
+  EXPECT_EQ(Url::withDataRepresentation(bytes("file:///tmp/a%20b.png")),
+            Url::withString("file:///tmp/a%20b.png"));
+  EXPECT_EQ(Url::withDataRepresentation(bytes("https://example.com/"))->host(), "example.com");
+  EXPECT_FALSE(Url::withDataRepresentation(bytes("")));
+  EXPECT_FALSE(Url::withDataRepresentation(bytes("two words")));
+  EXPECT_FALSE(Url::withDataRepresentation(bytes("file:///tmp/\xFF")));
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "text/Graphemes.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+
+namespace platform {
+namespace {
+
+struct PrefixCase {
+  const char* what;
+  std::string text;
+  std::size_t count;
+  std::string prefix;
+};
+
+void PrintTo(const PrefixCase& testCase, std::ostream* out) {
+  *out << testCase.what;
+}
+
+class CharacterPrefix : public testing::TestWithParam<PrefixCase> {};
+
+TEST_P(CharacterPrefix, cutsOnlyBetweenUserPerceivedCharacters) {
+  EXPECT_EQ(prefixOfCharacters(GetParam().text, GetParam().count), GetParam().prefix)
+      << GetParam().what;
+}
+
+// e + combining acute; thumbs up + skin tone; family (man ZWJ woman ZWJ girl); flag of France;
+// Hangul syllable from jamo; CR LF.
+const std::string kEAcute = "e\xCC\x81";
+const std::string kThumbsUp = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+const std::string kFamily =
+    "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+const std::string kFrance = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";
+const std::string kHangul = "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8";
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphemes, CharacterPrefix,
+    testing::Values(
+        PrefixCase{"ascii", "Hello world", 5, "Hello"},
+        PrefixCase{"shorter than asked", "Hi", 30, "Hi"},
+        PrefixCase{"exactly as long", "abc", 3, "abc"}, PrefixCase{"none asked", "abc", 0, ""},
+        PrefixCase{"empty", "", 3, ""},
+        PrefixCase{"combining mark stays with its letter", "caf" + kEAcute + "!", 4,
+                   "caf" + kEAcute},
+        PrefixCase{"skin tone stays with its emoji", kThumbsUp + kThumbsUp, 1, kThumbsUp},
+        PrefixCase{"joined family is one", kFamily + "x", 1, kFamily},
+        PrefixCase{"two regional indicators are one flag", kFrance + kFrance, 1, kFrance},
+        PrefixCase{"jamo make one syllable", kHangul + "a", 1, kHangul},
+        PrefixCase{"CR LF is one", "a\r\nb", 2, "a\r\n"},
+        PrefixCase{"two-byte letters", "\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"}),
+    [](const testing::TestParamInfo<PrefixCase>& testCase) {
+      std::string name;
+      for (const char c : std::string(testCase.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(Graphemes, textThatIsNotUtf8IsABrokenPrecondition) {
+  EXPECT_DEATH(prefixOfCharacters("a\xFF", 1), "check failed");
+}
+
+}  // namespace
+}  // namespace platform
