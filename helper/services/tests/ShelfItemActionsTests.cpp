@@ -89,13 +89,14 @@ TEST_F(ShelfItemActions, onlyImageAndPdfFilesThatDecodeGiveAThumbnail) {
 TEST_F(ShelfItemActions, onlyRegularFilesAreReadForAThumbnail) {
   // Opening a FIFO waits for a writer that never comes: read, it would hang the main loop.
   for (const char* name : {"pipe.png", "pipe.pdf"})
-    ASSERT_EQ(mkfifo((folder_ / name).c_str(), 0600), 0);
-  fs::create_directory(folder_ / "album.png");
-  fs::create_symlink(png("real.png", 4, 4), folder_ / "link.png");
-  EXPECT_EQ(file(folder_ / "pipe.png").loadThumbnail({80, 80}), nullptr);
-  EXPECT_EQ(file(folder_ / "pipe.pdf").loadThumbnail({80, 80}), nullptr);
-  EXPECT_EQ(file(folder_ / "album.png").loadThumbnail({80, 80}), nullptr);
-  EXPECT_NE(file(folder_ / "link.png").loadThumbnail({80, 80}), nullptr);  // to a regular file
+    ASSERT_EQ(mkfifo((desktop_.dir() / name).c_str(), 0600), 0);
+  fs::create_directory(desktop_.dir() / "album.png");
+  fs::create_symlink(png("real.png", 4, 4), desktop_.dir() / "link.png");
+  EXPECT_EQ(file(desktop_.dir() / "pipe.png").loadThumbnail({80, 80}), nullptr);
+  EXPECT_EQ(file(desktop_.dir() / "pipe.pdf").loadThumbnail({80, 80}), nullptr);
+  EXPECT_EQ(file(desktop_.dir() / "album.png").loadThumbnail({80, 80}), nullptr);
+  EXPECT_NE(file(desktop_.dir() / "link.png").loadThumbnail({80, 80}),
+            nullptr);  // to a regular file
 }
 
 TEST_F(ShelfItemActions, openingATextLeavesItAloneOnTheGeneralPasteboard) {

@@ -1,0 +1,298 @@
+#include "views/ShelfSectionView.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "desktop/testing/TemporaryDesktop.h"
+#include "pasteboard/Pasteboard.h"
+#include "runloop/RunLoop.h"
+#include "ui/AnimationCurve.h"
+#include "ui/HostingView.h"
+#include "ui/testing/ReferenceImage.h"
+#include "workspace/Workspace.h"
+
+namespace brimlet {
+namespace {
+
+using namespace platform::ui;
+using platform::Color;
+using platform::Point;
+using platform::Rect;
+using platform::Url;
+
+ItemProvider provider(std::string_view type, std::string_view bytes) {
+  return ItemProvider().registerData(std::string(type), Bytes(bytes.begin(), bytes.end()));
+}
+
+ShelfItem textItem(const std::string& text) {
+  return ShelfItem(ShelfItemKind::text(text), text);
+}
+
+double opacityOf(const ViewInfo& view) {
+  return std::get<Color>(*view.paint).opacity;
+}
+
+class ShelfSection : public testing::Test {
+ protected:
+  void SetUp() override { host_.observe(state_); }
+  void open() {
+    state_.isShelfActive = true;
+    settle();
+  }
+  // Lets loads complete, their items land and every spring come to rest.
+  void settle() {
+    drainItemLoads();
+    main_.loop().runUntilIdle();
+    main_.loop().advanceBy(platform::seconds(2));
+  }
+  bool drop(const std::vector<ItemProvider>& providers) {
+    const bool accepted = host_.drop({150, 40}, providers);
+    settle();
+    return accepted;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& item : state_.shelfItems()) out.push_back(item.name());
+    return out;
+  }
+  // Every text drawn, in tree order.
+  std::vector<std::string> texts() const {
+    static const std::regex kText(R"re(Text \([^)]*\) "([^"]*)")re");
+    const std::string dump = host_.dump();
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), kText);
+         it != std::sregex_iterator(); ++it)
+      out.push_back((*it)[1]);
+    return out;
+  }
+  bool dumpHas(const std::string& line) const {
+    return host_.dump().find(line) != std::string::npos;
+  }
+  Point centreOf(const std::string& name, std::size_t index = 0) const {
+    const Rect r = host_.findAll(name).at(index).frame;
+    return {r.midX(), r.midY()};
+  }
+
+  platform::fixtures::TemporaryDesktop desktop_;
+  platform::VirtualMainLoop main_;
+  OverlayState state_;
+  HostingView host_{ShelfSectionView{state_}, {300, 80}};
+};
+
+TEST_F(ShelfSection, drawsNothingAndTakesNoSpaceUntilTheShelfIsActive) {
+  state_.shelfItems = {textItem("kept")};
+  settle();
+  EXPECT_EQ(host_.find("ShelfSectionView").frame.size, (platform::Size{0, 0}));
+  EXPECT_TRUE(host_.displayList().empty());
+  EXPECT_FALSE(host_.drop({150, 40}, {provider(types::utf8PlainText, "x")}));
+  open();
+  EXPECT_EQ(host_.find("ShelfSectionView").frame.size.width, 300);
+}
+
+TEST_F(ShelfSection, emptyItShowsTheTitleAndAFullWidthDashedDropZone) {
+  open();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Shelf", "Drop files here"}));
+  EXPECT_FALSE(host_.find("Button").exists);
+  const auto zone = host_.find("dropZone");
+  EXPECT_EQ(zone.frame.size, (platform::Size{300, 40}));
+  const auto border = host_.find("dropZoneBorder");
+  EXPECT_NEAR(opacityOf(border), 0.1, 1e-9);
+  EXPECT_NEAR(opacityOf(host_.find("dropZoneFill")), 0, 1e-9);
+  EXPECT_NE(host_.dump().find("strokeBorder"), std::string::npos);
+  // Header and zone 6 points apart, leading-aligned.
+  const auto title = host_.find("shelfHeader");
+  EXPECT_EQ(title.frame.minX(), 0);
+  EXPECT_NEAR(zone.frame.minY() - title.frame.maxY(), 6, 1e-9);
+}
+
+TEST_F(ShelfSection, aFileDraggedOverHighlightsTheZoneWithinAFifthOfASecondAndLeavingUndoesIt) {
+  open();
+  const auto file = provider(types::fileURL, "file:///tmp/a.txt");
+  host_.dragMoved({150, 50}, {file});
+  main_.loop().runUntilIdle();
+  main_.loop().advanceBy(platform::seconds(0.1));
+  const double midway = opacityOf(host_.find("dropZoneBorder"));
+  EXPECT_GT(midway, 0.1);
+  EXPECT_LT(midway, 0.3);
+  main_.loop().advanceBy(platform::seconds(0.1));
+  EXPECT_NEAR(opacityOf(host_.find("dropZoneBorder")), 0.3, 1e-9);
+  EXPECT_NEAR(opacityOf(host_.find("dropZoneFill")), 0.04, 1e-9);
+  EXPECT_TRUE(dumpHas("\"arrow.down.doc\" 10pt medium default rgba(1,1,1,0.4)"));
+  EXPECT_TRUE(dumpHas("\"Drop files here\" 10pt medium rounded rgba(1,1,1,0.4)"));
+  host_.dragExited();
+  main_.loop().runUntilIdle();
+  main_.loop().advanceBy(platform::seconds(0.2));
+  EXPECT_NEAR(opacityOf(host_.find("dropZoneBorder")), 0.1, 1e-9);
+}
+
+TEST_F(ShelfSection, aDragOfNoAcceptedTypeDoesNotHighlightAndAddsNothing) {
+  open();
+  const auto rawImage = provider(types::png, "\x89PNG");
+  host_.dragMoved({150, 50}, {rawImage});
+  settle();
+  EXPECT_NEAR(opacityOf(host_.find("dropZoneBorder")), 0.1, 1e-9);
+  EXPECT_FALSE(drop({rawImage}));
+  EXPECT_TRUE(state_.shelfItems().empty());
+}
+
+TEST_F(ShelfSection, dropsAddNamedItemsAndCountAsAcceptedEvenWhenNothingDecodes) {
+  open();
+  EXPECT_TRUE(drop({provider(types::fileURL, "file:///Users/me/a.png"),
+                    provider(types::fileURL, "file:///Users/me/Notes%20Q3.txt"),
+                    provider(types::fileURL, "file:///Users/me/Projects/")}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "Notes Q3.txt", "Projects"}));
+  EXPECT_TRUE(drop({provider(types::url, "https://news.example.com/2026/12/story.html")}));
+  EXPECT_TRUE(drop({provider(types::url, "about:blank")}));
+  EXPECT_TRUE(drop({provider(types::utf8PlainText, "caf\xE9 is not UTF-8")}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "Notes Q3.txt", "Projects",
+                                               "news.example.com", "about:blank"}));
+  EXPECT_EQ(texts().back(), "Clear");
+  EXPECT_NE(std::find(texts().begin(), texts().end(), "5"), texts().end());
+  EXPECT_EQ(host_.findAll("ShelfItemCell").size(), 5u);
+  EXPECT_EQ(host_.findAll("icon").at(3).symbol, "globe");
+}
+
+TEST_F(ShelfSection, aDroppedTextIsNamedByItsFirstThirtyCharactersWithMarksAndEmojiWhole) {
+  open();
+  // 28 letters, then "e" + combining acute, then a thumbs-up with its skin tone, then more.
+  const std::string head = std::string(28, 'a') + "e\xCC\x81" + "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+  const std::string hundred = head + std::string(70, 'z');
+  drop({provider(types::utf8PlainText, hundred), provider(types::utf8PlainText, "ten chars.")});
+  ASSERT_EQ(state_.shelfItems().size(), 2u);
+  EXPECT_EQ(state_.shelfItems()[0].name(), head);
+  EXPECT_EQ(state_.shelfItems()[0].kind().text(), hundred);
+  EXPECT_EQ(state_.shelfItems()[1].name(), "ten chars.");
+  EXPECT_EQ(host_.findAll("icon").at(0).symbol, "text.quote");
+}
+
+TEST_F(ShelfSection, clearEmptiesTheShelfAndBringsBackTheDropZoneWithTheShelfStillOpen) {
+  open();
+  for (int i = 0; i < 5; ++i) drop({provider(types::utf8PlainText, "item " + std::to_string(i))});
+  ASSERT_EQ(state_.shelfItems().size(), 5u);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Shelf", "\u00B7", "5", "Clear"}));
+  host_.click(centreOf("clearButton"));
+  settle();
+  EXPECT_TRUE(state_.shelfItems().empty());
+  EXPECT_TRUE(state_.isShelfActive());
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Shelf", "Drop files here"}));
+  EXPECT_TRUE(host_.find("dropZone").exists);
+}
+
+TEST_F(ShelfSection, theHoverButtonRemovesOnlyItsItemAndTheOthersSpringIntoTheGap) {
+  open();
+  state_.shelfItems = {textItem("one"), textItem("two"), textItem("three")};
+  settle();
+  const double thirdX = host_.findAll("ShelfItemCell").at(2).frame.minX();
+  host_.pointerMoved(centreOf("ShelfItemCell", 1));
+  settle();
+  ASSERT_TRUE(host_.find("removeButton").exists);
+  host_.click(centreOf("removeButton"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"one", "three"}));
+  main_.loop().runUntilIdle();
+  main_.loop().advanceBy(platform::seconds(0.05));
+  const double moving = host_.findAll("ShelfItemCell").back().frame.minX();
+  EXPECT_LT(moving, thirdX);
+  EXPECT_GT(moving, thirdX - 52);
+  settle();
+  EXPECT_NEAR(host_.findAll("ShelfItemCell").back().frame.minX(), thirdX - 52, 1e-6);
+}
+
+TEST_F(ShelfSection, tappingATextTilePutsItOnTheGeneralPasteboardAndChangesNothingElse) {
+  open();
+  state_.shelfItems = {textItem("paste me")};
+  settle();
+  const auto phase = state_.phase();
+  host_.click(centreOf("ShelfItemCell"));
+  EXPECT_EQ(platform::Pasteboard::general().stringForType(platform::kPasteboardTypeString),
+            "paste me");
+  EXPECT_EQ(state_.phase(), phase);
+  EXPECT_EQ(state_.shelfItems().size(), 1u);
+}
+
+TEST_F(ShelfSection, tappingAFileOrLinkTileOpensItAndDraggingOneCarriesIt) {
+  open();
+  drop({provider(types::fileURL, "file:///tmp/report.pdf"),
+        provider(types::url, "https://example.com/")});
+  host_.click(centreOf("ShelfItemCell", 0));
+  host_.click(centreOf("ShelfItemCell", 1));
+  EXPECT_EQ(platform::openRequests(),
+            (std::vector<std::string>{"file:///tmp/report.pdf", "https://example.com/"}));
+  const auto dragged = host_.beginDrag(centreOf("ShelfItemCell", 0));
+  ASSERT_TRUE(dragged);
+  EXPECT_EQ(dragged->registeredTypes(), std::vector<std::string>{"public.file-url"});
+}
+
+TEST_F(ShelfSection, hoveringATileEnlargesAndBrightensItAndShowsTheRemoveButtonOnItsCorner) {
+  open();
+  state_.shelfItems = {textItem("one")};
+  settle();
+  const auto before = host_.find("tile");
+  EXPECT_FALSE(host_.find("removeButton").exists);
+  host_.pointerMoved(centreOf("tile"));
+  settle();
+  const auto tile = host_.find("tile");
+  EXPECT_NEAR(tile.frame.size.width, 40 * 1.08, 1e-6);
+  EXPECT_NEAR(tile.frame.midX(), before.frame.midX(), 1e-6);
+  EXPECT_TRUE(dumpHas("rgba(0,0,0,0.4) radius 4 offset 0, 2"));
+  EXPECT_NEAR(opacityOf(host_.find("tileBorder")), 0.16, 1e-9);
+  const auto button = host_.find("removeButton");
+  ASSERT_TRUE(button.exists);
+  // It overhangs the corner by 4 points right and up, both grown with the cell.
+  EXPECT_NEAR(button.frame.maxX() - tile.frame.maxX(), 4 * 1.08, 1e-6);
+  EXPECT_NEAR(tile.frame.minY() - button.frame.minY(), 4 * 1.08, 1e-6);
+  host_.pointerExited();
+  settle();
+  EXPECT_FALSE(host_.find("removeButton").exists);
+  EXPECT_NEAR(host_.find("tile").frame.size.width, 40, 1e-6);
+}
+
+// The section as the expanded panel shows it: on black, inset from the panel's edges.
+struct OnPanel {
+  OverlayState& state;
+  View body() const {
+    return ZStack({Rectangle().fill(Color::black()), View(ShelfSectionView{state}).padding(12)});
+  }
+};
+
+class ShelfSectionRender : public ShelfSection {
+ protected:
+  void expectLooksLike(const std::string& name) {
+    HostingView panel(OnPanel{state_}, {320, 92}, 2);
+    drainItemLoads();
+    main_.loop().runUntilIdle();
+    main_.loop().advanceBy(platform::seconds(2));
+    expectMatchesReference(panel, "helper/views/tests/fixtures", name);
+  }
+};
+
+TEST_F(ShelfSectionRender, emptyShelf) {
+  open();
+  expectLooksLike("shelf-empty");
+}
+
+TEST_F(ShelfSectionRender, targetedShelf) {
+  open();
+  HostingView panel(OnPanel{state_}, {320, 92}, 2);
+  panel.dragMoved({160, 60}, {provider(types::fileURL, "file:///tmp/a.txt")});
+  main_.loop().runUntilIdle();
+  main_.loop().advanceBy(platform::seconds(1));
+  expectMatchesReference(panel, "helper/views/tests/fixtures", "shelf-targeted");
+}
+
+TEST_F(ShelfSectionRender, filledShelf) {
+  open();
+  const auto notes = desktop_.dir() / "notes.txt";
+  std::ofstream(notes) << "plain words\n";
+  state_.shelfItems = {
+      ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(notes.string())), "notes.txt"),
+      ShelfItem(ShelfItemKind::link(*Url::withString("https://example.com/")), "example.com"),
+      textItem("a piece of text")};
+  expectLooksLike("shelf-filled");
+}
+
+}  // namespace
+}  // namespace brimlet
