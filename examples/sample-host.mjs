@@ -2,7 +2,12 @@
 // write one JSON command per line, read one JSON event per line.
 //
 //   node examples/sample-host.mjs path/to/brimlet
+//
+// It also plays the user: pointer lines appended to the desktop's input file move the pointer
+// and click, as the window server takes them from other processes.
 import { spawn } from 'node:child_process';
+import { appendFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as delay } from 'node:timers/promises';
 
@@ -45,24 +50,68 @@ function send(command) {
   helper.stdin.write(`${JSON.stringify(command)}\n`);
 }
 
+const desktop =
+  process.env.PLATFORM_DESKTOP_DIR ?? join(process.env.XDG_RUNTIME_DIR ?? '/tmp', 'platform-desktop');
+
+// The user's pointer, in the window server's space (points from the top left of the screen).
+function pointer(line) {
+  console.log(`   (user) ${line}`);
+  appendFileSync(join(desktop, 'input-events'), `${line}\n`);
+}
+
+// On the desktop's default screen (1512 x 982 points, a 184-point notch) the panel covers the
+// top centre: Orby's island hangs from the top edge, left of centre, and while recording the
+// stop button sits at the right end of the row under the notch.
+const island = { x: 740, y: 16 };
+const stopButton = { x: 823, y: 48 };
+
+// Clicks every 200 ms until the host hears `type`: the overlay may still be springing into
+// place when the first click comes.
+async function tapUntil(at, type) {
+  let heard = false;
+  const arrived = next(type).then((event) => {
+    heard = true;
+    return event;
+  });
+  pointer(`move ${at.x} ${at.y}`);
+  while (!heard) {
+    pointer(`click ${at.x} ${at.y}`);
+    await delay(200);
+  }
+  return arrived;
+}
+
 const closed = new Promise((resolve) => helper.on('exit', (code) => resolve(code)));
 
 await next('ready');
 send({ type: 'activate' });
+await delay(3500);  // the alive island; the hello runs once along the notch
+await tapUntil(island, 'orbyTapped');
 send({
   type: 'updateTasks',
   tasks: [{ id: 't1', title: 'Summarise inbox', status: 'running', progress: 0.4 }],
   currentTaskId: 't1',
 });
 send({ type: 'show', sessionId: 'session-1', intent: 'type-text' });
+await delay(800);
 send({ type: 'startRecording', sessionId: 'session-1' });
 await next('recordingStarted');
-await delay(500);
+await delay(800);
+await tapUntil(stopButton, 'stopRequested');  // the capture goes on until the host stops it
 send({ type: 'stopRecording' });
 await next('recordingStopped');
 send({ type: 'setPhase', phase: 'processing' });
+await delay(800);
 send({ type: 'showResult', kind: 'success', message: 'Inserted 12 words' });
-send({ type: 'hide' });
+await delay(2500);  // Orby turns happy 1.5 s into a result
+send({ type: 'hide' });  // back to the alive island: the overlay is still activated
+await delay(800);
+pointer(`move ${island.x} ${island.y}`);  // resting on the island expands the panel
+await delay(1500);
+pointer(`move ${island.x} 700`);  // leaving it collapses the panel again
+await delay(800);
+send({ type: 'deactivate' });
+await delay(800);
 send('not json');  // a broken line is logged and skipped; nothing else is lost
 helper.stdin.write('this is not a command\n');
 send({ type: 'shutdown' });
