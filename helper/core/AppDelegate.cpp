@@ -157,6 +157,8 @@ void AppDelegate::applicationWillTerminate() {
   bridge().stop();
   // A host that no longer reads must not keep the helper from ending.
   bridge().drainOutput(kTerminationStallLimit);
+  // Whatever way the helper ends, no adapter outlives it.
+  if (nowPlayingService_) nowPlayingService_->terminateAdapterProcesses();
 }
 
 void AppDelegate::terminateHelperImmediately() {

@@ -1,5 +1,6 @@
 // The adapter backend of NowPlayingService: the MediaRemoteAdapter stream, its silence check
 // and exit watch, and its one-shot commands.
+#include <algorithm>
 #include <filesystem>
 
 #include "bundle/Bundle.h"
@@ -43,7 +44,7 @@ bool NowPlayingService::startAdapterStream() {
             self->adapterDidTerminate(process, process->terminationStatus());
         });
       });
-  if (auto error = process->run()) {
+  if (auto error = launchAdapterProcess(process)) {
     log("failed to launch MediaRemoteAdapter: " + *error);
     return false;
   }
@@ -92,7 +93,7 @@ void NowPlayingService::stopAdapterStream() {
   if (adapterBootstrapTask_) adapterBootstrapTask_->cancel();
   adapterBootstrapTask_.reset();
   adapterOutputTask_.reset();
-  if (adapterProcess_ && adapterProcess_->isRunning()) adapterProcess_->terminate();
+  if (adapterProcess_ && adapterProcess_->isRunning()) endAdapterProcess(adapterProcess_);
   adapterProcess_.reset();
   hasReceivedAdapterUpdate_ = false;
 }
@@ -124,11 +125,41 @@ bool NowPlayingService::runAdapterCommand(const std::string& function,
   auto process = platform::Process::create(kPerl, std::move(arguments));
   process->setStandardInput(platform::ChildStream::nullDevice);
   process->setStandardOutput(platform::ChildStream::nullDevice);
-  if (auto error = process->run()) {
+  if (auto error = launchAdapterProcess(process)) {
     log("adapter command " + function + " failed: " + *error);
     return false;
   }
   return true;  // reaped by its own thread; nobody waits for it
+}
+
+std::optional<std::string> NowPlayingService::launchAdapterProcess(
+    const std::shared_ptr<platform::Process>& process) {
+  std::erase_if(adapterProcesses_, [](const auto& p) { return !p->isRunning(); });
+  process->setLeadsProcessGroup();
+  auto error = process->run();
+  if (!error) adapterProcesses_.push_back(process);
+  return error;
+}
+
+void NowPlayingService::endAdapterProcess(std::shared_ptr<platform::Process> process) {
+  process->terminate();
+  platform::spawnMainTask([process = std::move(process)]() -> platform::Task {
+    co_await platform::sleepFor(kTerminationGrace);
+    process->kill();  // nothing, once it has ended
+  });
+}
+
+void NowPlayingService::terminateAdapterProcesses() {
+  for (const auto& process : adapterProcesses_) process->terminate();
+  const auto deadline = std::chrono::steady_clock::now() + kTerminationGrace;
+  for (const auto& process : adapterProcesses_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!process->waitUntilExit(std::max(left, std::chrono::milliseconds(0)))) process->kill();
+  }
+  // Killed groups end at once; a last bounded wait lets their leaders be reaped.
+  for (const auto& process : adapterProcesses_) process->waitUntilExit(kTerminationGrace);
+  adapterProcesses_.clear();
 }
 
 }  // namespace brimlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,9 @@ namespace brimlet {
 //
 // The adapter gets /dev/null as standard input, and its one-shot commands /dev/null as
 // standard input and output: Brimlet's own standard streams carry the host's commands and
-// events, which no child may read or write.
+// events, which no child may read or write. Each adapter process leads a process group of its
+// own; ending one asks the group to terminate and kills it after a grace period, so that no
+// adapter, nor anything it started, outlives the helper holding its standard error.
 //
 // Threading: main thread only. Callbacks from the child process, the MediaRemote completion,
 // notifications and timers all hop to main-thread tasks, which do nothing once the service is
@@ -53,6 +56,14 @@ class NowPlayingService {
   void togglePlay();
   void nextTrack();
   void previousTrack();
+
+  // Ends every adapter process still running (the stream and any command), for a program that
+  // is about to exit: each group is asked to terminate and killed once the grace period has
+  // passed. Blocks until they have ended, at most a little over the grace period.
+  void terminateAdapterProcesses();
+
+  // How long an adapter asked to terminate has before its group is killed.
+  static constexpr std::chrono::milliseconds kTerminationGrace{1000};
 
  private:
   enum class Backend { adapter, legacy };
@@ -82,6 +93,11 @@ class NowPlayingService {
   void adapterDidTerminate(const std::shared_ptr<platform::Process>& process, int status);
   void checkAdapterSilence();
   bool runAdapterCommand(const std::string& function, const std::optional<std::string>& argument);
+  // Starts `process` in a group of its own and keeps it among the adapter processes.
+  std::optional<std::string> launchAdapterProcess(
+      const std::shared_ptr<platform::Process>& process);
+  // Asks `process` to terminate and kills its group if it still runs after the grace period.
+  static void endAdapterProcess(std::shared_ptr<platform::Process> process);
   // Ends the backends' processes, readers, tasks, timers and observers.
   void tearDownBackends();
 
@@ -95,6 +111,9 @@ class NowPlayingService {
   platform::Timer pollTimer_;
   std::vector<platform::ObserverToken> legacyObservers_;
   std::shared_ptr<platform::Process> adapterProcess_;
+  // Every adapter process started and not known to have ended: the stream, ended streams and
+  // commands.
+  std::vector<std::shared_ptr<platform::Process>> adapterProcesses_;
   std::unique_ptr<platform::LineReader> adapterOutputTask_;
   std::optional<platform::TaskHandle> adapterBootstrapTask_;
   bool hasReceivedAdapterUpdate_ = false;

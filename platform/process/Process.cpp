@@ -74,6 +74,11 @@ void Process::setTerminationHandler(TerminationHandler handler) {
   onTermination_ = std::move(handler);
 }
 
+void Process::setLeadsProcessGroup() {
+  PLATFORM_CHECK(!launched_);
+  leadsGroup_ = true;
+}
+
 std::optional<std::string> Process::run() {
   PLATFORM_CHECK(!launched_);  // a process object runs once
   launched_ = true;
@@ -107,7 +112,12 @@ std::optional<std::string> Process::spawn() {
   ::sigemptyset(&noneBlocked);
   ::posix_spawnattr_setsigdefault(setup.attributes(), &defaults);
   ::posix_spawnattr_setsigmask(setup.attributes(), &noneBlocked);
-  ::posix_spawnattr_setflags(setup.attributes(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (leadsGroup_) {
+    ::posix_spawnattr_setpgroup(setup.attributes(), 0);  // a group numbered after the child
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  ::posix_spawnattr_setflags(setup.attributes(), flags);
 
   std::vector<std::string> argvStorage;
   argvStorage.push_back(executable_.string());
@@ -141,6 +151,8 @@ void Process::reap() {
   } while (waited != 0 && errno == EINTR);  // interrupted waits are retried, as POSIX allows
   {
     std::lock_guard lock(mutex_);
+    // Still unreaped, so the group's number is still ours.
+    if (leadsGroup_ && endRequested_) ::kill(-pid_, SIGKILL);
     int status = 0;
     pid_t reaped;
     do {
@@ -156,6 +168,7 @@ void Process::reap() {
     }
     running_ = false;
   }
+  ended_.notify_all();
   if (auto handler = std::move(onTermination_)) handler(*this);
 }
 
@@ -174,8 +187,23 @@ bool Process::isRunning() const {
 }
 
 void Process::terminate() {
+  signal(SIGTERM);
+}
+
+void Process::kill() {
+  signal(SIGKILL);
+}
+
+void Process::signal(int number) {
   std::lock_guard lock(mutex_);
-  if (running_) ::kill(pid_, SIGTERM);
+  if (!running_) return;
+  endRequested_ = true;
+  ::kill(leadsGroup_ ? -pid_ : pid_, number);
+}
+
+bool Process::waitUntilExit(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return ended_.wait_for(lock, limit, [this] { return !running_; });
 }
 
 int Process::terminationStatus() const {

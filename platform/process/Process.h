@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,9 +40,15 @@ enum class TerminationReason { exit, uncaughtSignal };
 //   });
 //   if (auto error = child->run()) log(*error);
 //
+// A child may lead a process group of its own, which the processes it starts join unless they
+// leave it; `terminate` and `kill` then signal the whole group, and once either has been asked
+// for, whatever is left of the group is killed when the child itself ends, so that nothing it
+// started outlives it holding our streams. The group is signalled only while the child is not
+// reaped yet, so its number cannot have been reused.
+//
 // Threading: configure, run and take the output on one thread; `isRunning`, `terminate`,
-// `processIdentifier`, `terminationStatus` and `terminationReason` from any thread. The
-// termination handler runs on the reaping thread.
+// `kill`, `waitUntilExit`, `processIdentifier`, `terminationStatus` and `terminationReason`
+// from any thread. The termination handler runs on the reaping thread.
 class Process : public std::enable_shared_from_this<Process> {
  public:
   using TerminationHandler = std::function<void(Process&)>;
@@ -54,6 +62,8 @@ class Process : public std::enable_shared_from_this<Process> {
   void setStandardOutput(ChildStream stream);
   void setStandardError(ChildStream stream);
   void setTerminationHandler(TerminationHandler handler);
+  // The child leads a new process group (see above).
+  void setLeadsProcessGroup();
 
   // Launches the child: none on success, otherwise why it could not start (then nothing runs
   // and the termination handler is never called).
@@ -64,8 +74,13 @@ class Process : public std::enable_shared_from_this<Process> {
 
   pid_t processIdentifier() const;
   bool isRunning() const;
-  // Asks the child to end (SIGTERM) and returns at once; does nothing once it has ended.
+  // Asks the child (and its group) to end (SIGTERM) and returns at once; does nothing once it
+  // has ended.
   void terminate();
+  // Ends the child (and its group) with SIGKILL; does nothing once it has ended.
+  void kill();
+  // Blocks until the child has ended and been reaped, at most `limit`; whether it has.
+  bool waitUntilExit(std::chrono::milliseconds limit) const;
   // The exit status, or the number of the signal that ended the child; 0 while it runs.
   int terminationStatus() const;
   TerminationReason terminationReason() const;
@@ -74,6 +89,7 @@ class Process : public std::enable_shared_from_this<Process> {
   Process(std::filesystem::path executable, std::vector<std::string> arguments);
   std::optional<std::string> spawn();
   void reap();
+  void signal(int number);
 
   const std::filesystem::path executable_;
   const std::vector<std::string> arguments_;
@@ -82,11 +98,14 @@ class Process : public std::enable_shared_from_this<Process> {
   ChildStream stderr_ = ChildStream::inherited;
   TerminationHandler onTermination_;
   bool launched_ = false;
+  bool leadsGroup_ = false;
   FileDescriptor outputReadEnd_;
 
   mutable std::mutex mutex_;
+  mutable std::condition_variable ended_;
   pid_t pid_ = 0;
   bool running_ = false;
+  bool endRequested_ = false;
   int status_ = 0;
   TerminationReason reason_ = TerminationReason::exit;
 };

@@ -201,8 +201,9 @@ TEST_F(AdapterStream, stopWhileStreamingTerminatesTheAdapterWithoutFallingBack) 
   EXPECT_EQ(state().nowPlayingTitle(), "");
 }
 
-TEST_F(AdapterStream, stopDoesNotWaitForAnAdapterThatIgnoresTerminate) {
-  scenario({"ignore-term", R"(line {"payload":{"title":"A"}})", "hold"});
+TEST_F(AdapterStream, anAdapterThatIgnoresTerminateLosesItsWholeGroupAfterTheGrace) {
+  // The adapter starts a process of its own that ignores SIGTERM too.
+  scenario({"ignore-term", "spawn-holder", R"(line {"payload":{"title":"A"}})", "hold"});
   service().start();
   ASSERT_TRUE(waitFor([&] { return state().nowPlayingTitle() == "A"; }));
   ASSERT_TRUE(waitForInvocations(1));
@@ -210,11 +211,26 @@ TEST_F(AdapterStream, stopDoesNotWaitForAnAdapterThatIgnoresTerminate) {
   loop().runUntilIdle();
   const pid_t adapter = invocations()[0].pid;
   EXPECT_TRUE(isAlive(adapter)) << "it ignores SIGTERM, and stop() went on without it";
-  EXPECT_EQ(logLines().back(), kLaunched);
-  ::kill(adapter, SIGKILL);
-  EXPECT_TRUE(waitFor([&] { return !isAlive(adapter); }));
+  loop().advanceBy(NowPlayingService::kTerminationGrace - platform::milliseconds(1));
+  EXPECT_TRUE(isAlive(adapter));
+  loop().advanceBy(platform::milliseconds(1));
+  EXPECT_TRUE(waitFor([&] { return !groupIsAlive(adapter); })) << "the group outlived the grace";
   loop().runUntilIdle();
   EXPECT_EQ(logLines().back(), kLaunched) << "its late end is no fallback";
+}
+
+TEST_F(AdapterStream, beforeTheProgramExitsEveryAdapterProcessAndItsGroupEnds) {
+  scenario({"ignore-term", "spawn-holder", R"(line {"payload":{"title":"A"}})", "hold"});
+  sendScenario({"ignore-term", "spawn-holder", "hold"});
+  service().start();
+  ASSERT_TRUE(waitFor([&] { return state().nowPlayingTitle() == "A"; }));
+  service().togglePlay();
+  ASSERT_TRUE(waitForInvocations(2));
+  service().terminateAdapterProcesses();
+  for (const auto& call : invocations()) {
+    SCOPED_TRACE(call.arguments.at(2));
+    EXPECT_TRUE(waitFor([&] { return !groupIsAlive(call.pid); }));
+  }
 }
 
 TEST_F(AdapterStream, anEarlierAdapterEndingAfterARestartLeavesTheNewStreamAlone) {

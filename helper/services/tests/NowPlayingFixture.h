@@ -127,10 +127,12 @@ class NowPlayingFixture : public ::testing::Test {
   fs::path scratch(const std::string& name) const { return root_ / name; }
 
   // The stand-in adapter's steps for this test.
-  void scenario(const std::vector<std::string>& steps) {
-    std::ofstream out(framework() / "scenario");
+  void scenario(const std::vector<std::string>& steps, const char* file = "scenario") {
+    std::ofstream out(framework() / file);
     for (const auto& s : steps) out << s << '\n';
   }
+  // The steps that the adapter's "send" command plays.
+  void sendScenario(const std::vector<std::string>& steps) { scenario(steps, "send-scenario"); }
 
   NowPlayingService& service() {
     if (!service_) service_ = std::make_unique<NowPlayingService>(state_);
@@ -161,6 +163,23 @@ class NowPlayingFixture : public ::testing::Test {
     std::getline(stat, text);
     const auto close = text.rfind(')');
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+  }
+
+  // Whether any process of the group `group` still runs (zombies do not count).
+  static bool groupIsAlive(pid_t group) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string text;
+      if (!std::getline(stat, text)) continue;
+      const auto close = text.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(text.substr(close + 2));
+      char state = 0;
+      pid_t parent = 0, processGroup = 0;
+      fields >> state >> parent >> processGroup;
+      if (processGroup == group && state != 'Z') return true;
+    }
+    return false;
   }
 
   platform::RunLoop& loop() { return main_.loop(); }

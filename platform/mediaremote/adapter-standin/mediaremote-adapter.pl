@@ -7,12 +7,15 @@
 # It never reads standard input. Every invocation first appends one line to
 # FRAMEWORK/invocations when that file or pipe exists: its process id, where its standard
 # input and output lead, its script path and its arguments, separated by tabs.
-# "send" then exits with 0. "stream" plays FRAMEWORK/scenario, one step a line:
+# "send" then plays FRAMEWORK/send-scenario when it exists, and exits with 0. "stream" plays
+# FRAMEWORK/scenario, one step a line:
 #
 #   line TEXT      writes TEXT and a line feed
 #   write TEXT     writes TEXT after the escapes \n, \r, \t and \\, and no line feed
 #   file PATH      writes the bytes of the file PATH as they are
 #   ignore-term    ignores SIGTERM from here on
+#   spawn-holder   starts a process that ignores SIGTERM and holds (as "hold"), keeping the
+#                  standard streams open
 #   close-output   closes standard output
 #   hold           waits until a signal ends it or the process that started it is gone
 #   exit CODE      exits with CODE
@@ -30,31 +33,60 @@ my ($framework, $function, @rest) = @ARGV;
 die "usage: $0 FRAMEWORK stream|send ...\n" unless defined $framework && defined $function;
 
 record_invocation("$framework/invocations");
-exit 0 if $function eq 'send';
+if ($function eq 'send') {
+  exit 0 unless -e "$framework/send-scenario";
+  play(read_steps("$framework/send-scenario"));
+  exit 0;
+}
 die "$0: unknown function $function\n" unless $function eq 'stream';
 
-open(my $scenario, '<', "$framework/scenario")
+my @steps = read_steps("$framework/scenario")
   or do { print STDERR "mediaremote-adapter: MediaRemote is not available here\n"; exit 1 };
-my @steps = <$scenario>;
-close $scenario;
-
-binmode STDOUT;
-for my $step (@steps) {
-  $step =~ s/\r?\n\z//;
-  next if $step eq '' || $step =~ /^#/;
-  my ($op, $arg) = split / /, $step, 2;
-  $arg //= '';
-  if    ($op eq 'line')         { emit("$arg\n") }
-  elsif ($op eq 'write')        { emit(unescape($arg)) }
-  elsif ($op eq 'file')         { emit(slurp($arg)) }
-  elsif ($op eq 'ignore-term')  { $SIG{TERM} = 'IGNORE' }
-  elsif ($op eq 'close-output') { close STDOUT }
-  elsif ($op eq 'hold')         { hold() }
-  elsif ($op eq 'exit')         { exit $arg }
-  elsif ($op eq 'signal')       { kill $arg, $$; hold() }
-  else                          { die "$0: unknown step $op\n" }
-}
+play(@steps);
 exit 0;
+
+sub read_steps {
+  my ($path) = @_;
+  open(my $in, '<', $path) or return ();
+  my @lines = <$in>;
+  close $in;
+  return @lines ? @lines : ('#');
+}
+
+sub play {
+  binmode STDOUT;
+  for my $step (@_) {
+    $step =~ s/\r?\n\z//;
+    next if $step eq '' || $step =~ /^#/;
+    my ($op, $arg) = split / /, $step, 2;
+    $arg //= '';
+    if    ($op eq 'line')         { emit("$arg\n") }
+    elsif ($op eq 'write')        { emit(unescape($arg)) }
+    elsif ($op eq 'file')         { emit(slurp($arg)) }
+    elsif ($op eq 'ignore-term')  { $SIG{TERM} = 'IGNORE' }
+    elsif ($op eq 'close-output') { close STDOUT }
+    elsif ($op eq 'hold')         { hold() }
+    elsif ($op eq 'exit')         { exit $arg }
+    elsif ($op eq 'signal')       { kill $arg, $$; hold() }
+    elsif ($op eq 'spawn-holder') { spawn_holder() }
+    else                          { die "$0: unknown step $op\n" }
+  }
+}
+
+sub spawn_holder {
+  my $pid = fork();
+  die "$0: cannot fork: $!\n" unless defined $pid;
+  return if $pid;
+  $SIG{TERM} = 'IGNORE';
+  $parent = getppid();
+  hold_for_good();
+}
+
+# Holds until killed, or at most two minutes: a holder is what outlives its adapter.
+sub hold_for_good {
+  select(undef, undef, undef, 0.05) for 1 .. 2400;
+  exit 0;
+}
 
 sub record_invocation {
   my ($path) = @_;
