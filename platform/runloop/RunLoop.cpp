@@ -172,9 +172,14 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
     auto wakeAt = deadline;
     if (auto next = nextEligibleTimer(); next && !virtualClock_)
       wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() + (next->due - now()));
-    std::unique_lock lock(postedMutex_);
-    postedCv_.wait_until(lock, wakeAt, [this] { return !posted_.empty(); });
-    if (std::chrono::steady_clock::now() >= deadline && posted_.empty()) return done();
+    bool timedOut;
+    {
+      std::unique_lock lock(postedMutex_);
+      postedCv_.wait_until(lock, wakeAt, [this] { return !posted_.empty(); });
+      timedOut = std::chrono::steady_clock::now() >= deadline && posted_.empty();
+    }
+    // Asked without the lock: the condition may itself run the loop or post to it.
+    if (timedOut) return done();
   }
   return true;
 }

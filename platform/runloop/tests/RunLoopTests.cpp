@@ -105,6 +105,20 @@ TEST(RunLoop, runUntilGivesUpAfterItsRealTimeout) {
   EXPECT_FALSE(main.loop().runUntil([] { return false; }, std::chrono::milliseconds(20)));
 }
 
+TEST(RunLoop, runUntilAsksItsConditionAtTheTimeoutWithoutHoldingTheLoop) {
+  VirtualMainLoop main;
+  int asked = 0;
+  // A condition that runs the loop itself, or posts to it, must not wait for the loop's lock.
+  EXPECT_FALSE(main.loop().runUntil(
+      [&] {
+        ++asked;
+        main.loop().post([] {});
+        return main.loop().runUntil([] { return false; }, std::chrono::milliseconds(1));
+      },
+      std::chrono::milliseconds(20)));
+  EXPECT_GE(asked, 2);
+}
+
 TEST(RunLoop, runReturnsOnStopAndJumpsVirtualTimeToTimers) {
   VirtualMainLoop main;
   auto t = main.loop().scheduleTimer(seconds(60), false, RunLoopMode::defaultMode,
