@@ -6,10 +6,14 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "imageio/GObjectPtr.h"
 #include "imageio/ImageDecoding.h"
+#include "imageio/PngOrientation.h"
 
 namespace platform {
 namespace {
@@ -71,10 +75,12 @@ ImageRef toImage(GdkPixbuf* pixbuf) {
   return std::make_shared<const Image>(width, height, std::move(out));
 }
 
-// The loader's picture, upright.
-ImageRef uprightImage(GdkPixbufLoader* loader) {
+// The loader's picture, upright; `pngTurn` is the orientation a PNG records, which the loader
+// does not read (what a format's loader read itself wins).
+ImageRef uprightImage(GdkPixbufLoader* loader, std::optional<int> pngTurn) {
   GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader);  // owned by the loader
   if (!decoded) return nullptr;
+  if (pngTurn) gdk_pixbuf_set_option(decoded, "orientation", std::to_string(*pngTurn).c_str());
   GObjectPtr<GdkPixbuf> upright(gdk_pixbuf_apply_embedded_orientation(decoded));
   return upright ? toImage(upright.get()) : nullptr;
 }
@@ -88,7 +94,8 @@ ImageRef createThumbnail(const std::filesystem::path& path, double maxPixelSize,
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(prepareSize), &limits);
   if (!feed(loader.get(), path, limits)) return nullptr;
-  return uprightImage(loader.get());
+  std::ifstream file(path, std::ios::binary);
+  return uprightImage(loader.get(), pngOrientation(file));
 }
 
 ImageRef decodeImage(std::span<const std::uint8_t> bytes, std::uint64_t maxDecodedPixels) {
@@ -100,7 +107,8 @@ ImageRef decodeImage(std::span<const std::uint8_t> bytes, std::uint64_t maxDecod
   // Closing also reports bytes that end early.
   const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
   if (!written || !closed || limits.refused) return nullptr;
-  return uprightImage(loader.get());
+  std::istringstream encoded(std::string(bytes.begin(), bytes.end()));
+  return uprightImage(loader.get(), pngOrientation(encoded));
 }
 
 }  // namespace platform

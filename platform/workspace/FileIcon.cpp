@@ -15,21 +15,26 @@ using GIconPtr = GObjectPtr<GIcon>;
 
 constexpr int kIconPixels = 64;
 constexpr std::array<const char*, 2> kThemes{"Adwaita", "hicolor"};
-constexpr std::array<const char*, 5> kSizes{"64x64", "96x96", "48x48", "128x128", "32x32"};
+// Sizes that are scaled down to the icon's pixels first, then smaller ones.
+constexpr std::array<const char*, 7> kSizes{"64x64",   "96x96", "128x128", "256x256",
+                                            "512x512", "48x48", "32x32"};
 
-// The file's icon as GIO names it; for a path that does not exist, the icon its name suggests.
-GIconPtr iconOf(const std::filesystem::path& path) {
+// The file's icon as GIO names it, in colour as the file browser shows it or in its
+// one-colour symbolic form; for a path that does not exist, the icon its name suggests.
+GIconPtr iconOf(const std::filesystem::path& path, bool symbolic) {
   GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
   GObjectPtr<GFileInfo> info(g_file_query_info(
       file.get(), G_FILE_ATTRIBUTE_STANDARD_SYMBOLIC_ICON "," G_FILE_ATTRIBUTE_STANDARD_ICON,
       G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
   if (info) {
-    if (GIcon* icon = g_file_info_get_symbolic_icon(info.get()))
-      return GIconPtr(G_ICON(g_object_ref(icon)));
+    GIcon* icon =
+        symbolic ? g_file_info_get_symbolic_icon(info.get()) : g_file_info_get_icon(info.get());
+    if (icon) return GIconPtr(G_ICON(g_object_ref(icon)));
   }
   std::unique_ptr<gchar, decltype(&g_free)> type(
       g_content_type_guess(path.filename().c_str(), nullptr, 0, nullptr), &g_free);
-  return GIconPtr(g_content_type_get_symbolic_icon(type.get()));
+  return GIconPtr(symbolic ? g_content_type_get_symbolic_icon(type.get())
+                           : g_content_type_get_icon(type.get()));
 }
 
 // The first PNG of the themes that carries `name`, by preferred size, in any context folder.
@@ -52,12 +57,15 @@ std::optional<std::filesystem::path> themeFile(const char* name) {
 }  // namespace
 
 ImageRef iconForFile(const std::filesystem::path& path) {
-  const GIconPtr icon = iconOf(path);
-  if (!icon || !G_IS_THEMED_ICON(icon.get())) return nullptr;
-  for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon.get())); *name;
-       ++name) {
-    if (const auto file = themeFile(*name)) {
-      if (auto image = createThumbnail(*file, kIconPixels)) return image;
+  // The coloured icon when a theme draws one, else the symbolic one.
+  for (const bool symbolic : {false, true}) {
+    const GIconPtr icon = iconOf(path, symbolic);
+    if (!icon || !G_IS_THEMED_ICON(icon.get())) continue;
+    for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon.get())); *name;
+         ++name) {
+      if (const auto file = themeFile(*name)) {
+        if (auto image = createThumbnail(*file, kIconPixels)) return image;
+      }
     }
   }
   return nullptr;

@@ -1,8 +1,13 @@
 #include "views/ShelfSectionView.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -250,6 +255,86 @@ TEST_F(ShelfSection, hoveringATileEnlargesAndBrightensItAndShowsTheRemoveButtonO
   EXPECT_NEAR(host_.find("tile").frame.size.width, 40, 1e-6);
 }
 
+// A committed file for the tiles to show.
+std::filesystem::path shelfFile(const std::string& name) {
+  const char* root = std::getenv("BRIMLET_SOURCE_DIR");
+  return std::filesystem::path(root ? root : ".") / "helper/views/tests/fixtures/shelf-files" /
+         name;
+}
+
+// Tiles of files: the committed photo (stored on its side with an EXIF orientation that turns
+// it upright: orange on the right, blue on the left) and one-page PDF (a blue band on top),
+// and files made here.
+class ShelfThumbnails : public ShelfSection {
+ protected:
+  void show(const std::filesystem::path& path) {
+    open();
+    state_.shelfItems = {
+        ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(path.string())), path.filename())};
+    settle();
+  }
+  // The pixel at a point of the tile, in points from its top leading corner.
+  platform::ui::Bitmap::Pixel tilePixel(double x, double y) const {
+    const Rect tile = host_.find("tile").frame;
+    return host_.render().pixel(static_cast<int>((tile.minX() + x) * 2),
+                                static_cast<int>((tile.minY() + y) * 2));
+  }
+  // The badge's capsule, as the dump draws it.
+  std::optional<Rect> badge() const {
+    static const std::regex kCapsule(
+        R"re(Capsule fill \(([-\d.]+), ([-\d.]+), ([-\d.]+), ([-\d.]+)\) material)re");
+    const std::string dump = host_.dump();
+    std::smatch m;
+    if (!std::regex_search(dump, m, kCapsule)) return std::nullopt;
+    return Rect(std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]));
+  }
+};
+
+TEST_F(ShelfThumbnails, anImageTileShowsTheWholeUprightPictureSqueezedWithItsExtensionBadge) {
+  show(shelfFile("turned-photo.png"));
+  const auto tile = host_.find("tile");
+  EXPECT_EQ(host_.find("thumbnail").frame, tile.frame);  // squeezed into the square, not cropped
+  EXPECT_FALSE(host_.find("icon").exists);
+  const auto left = tilePixel(6, 20), right = tilePixel(34, 20);
+  EXPECT_GT(left.b, 150);  // upright: blue on the left...
+  EXPECT_LT(left.r, 100);
+  EXPECT_GT(right.r, 200);  // ...orange on the right
+  EXPECT_LT(right.b, 100);
+  EXPECT_NE(std::find(texts().begin(), texts().end(), "PNG"), texts().end());
+  const auto capsule = badge();
+  ASSERT_TRUE(capsule);
+  EXPECT_NEAR(capsule->minX() - tile.frame.minX(), 3, 1e-6);
+  EXPECT_NEAR(tile.frame.maxY() - capsule->maxY(), 3, 1e-6);
+}
+
+TEST_F(ShelfThumbnails, aPdfTileShowsItsFirstPageStretchedWithAPdfBadge) {
+  show(shelfFile("one-page.pdf"));
+  EXPECT_EQ(host_.find("thumbnail").frame, host_.find("tile").frame);
+  const auto top = tilePixel(20, 3), lower = tilePixel(2, 26);
+  EXPECT_GT(top.b, 150);  // the page's blue band
+  EXPECT_LT(top.r, 80);
+  EXPECT_GT(lower.r, 200);  // white paper below it
+  EXPECT_GT(lower.g, 200);
+  EXPECT_NE(std::find(texts().begin(), texts().end(), "PDF"), texts().end());
+  EXPECT_TRUE(badge());
+}
+
+TEST_F(ShelfThumbnails, otherFilesAndFilesThatCannotBeReadShowTheirIconWithoutABadge) {
+  const auto notes = desktop_.dir() / "notes.txt";
+  std::ofstream(notes) << "plain words\n";
+  const auto fake = desktop_.dir() / "fake.png";
+  std::ofstream(fake) << "not a picture\n";
+  const auto pipe = desktop_.dir() / "pipe.png";  // reading it would block the main loop
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const auto& path : {notes, fake, pipe, desktop_.dir() / "gone.pdf"}) {
+    show(path);
+    EXPECT_FALSE(host_.find("thumbnail").exists) << path;
+    EXPECT_TRUE(host_.find("icon").exists) << path;
+    EXPECT_EQ(host_.find("icon").frame.size, (platform::Size{26, 26})) << path;
+    EXPECT_FALSE(host_.find("extensionBadge").exists) << path;
+  }
+}
+
 // The section as the expanded panel shows it: on black, inset from the panel's edges.
 struct OnPanel {
   OverlayState& state;
@@ -287,7 +372,11 @@ TEST_F(ShelfSectionRender, filledShelf) {
   open();
   const auto notes = desktop_.dir() / "notes.txt";
   std::ofstream(notes) << "plain words\n";
+  const auto fixture = [](const char* name) {
+    return ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(shelfFile(name).string())), name);
+  };
   state_.shelfItems = {
+      fixture("turned-photo.png"), fixture("one-page.pdf"),
       ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(notes.string())), "notes.txt"),
       ShelfItem(ShelfItemKind::link(*Url::withString("https://example.com/")), "example.com"),
       textItem("a piece of text")};

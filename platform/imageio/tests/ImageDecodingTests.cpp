@@ -1,14 +1,18 @@
 #include "imageio/ImageDecoding.h"
+#include "imageio/PngOrientation.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace platform {
@@ -51,6 +55,31 @@ std::string withOrientationSix(const std::string& jpeg) {
                                 0,    0,    0,    1,    0,   6,   0,   0,   0,    0,    0,   0};
   return jpeg.substr(0, 2) + std::string(reinterpret_cast<const char*>(app1), sizeof app1) +
          jpeg.substr(2);
+}
+
+// A PNG chunk: length, type, data and the CRC over type and data.
+std::string pngChunk(const std::string& type, const std::string& data) {
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  const std::string body = type + data;
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+  return be32(static_cast<std::uint32_t>(data.size())) + body + be32(crc);
+}
+
+// An EXIF block (big-endian TIFF) whose one entry is the orientation `turn`.
+std::string exifOrientation(char turn) {
+  return std::string("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19) + turn +
+         std::string(6, '\0');
+}
+
+// `png` with `chunk` inserted after its header chunk (8 signature bytes, 25 of IHDR), or just
+// before IEND when `late`.
+std::string withChunk(const std::string& png, const std::string& chunk, bool late = false) {
+  const std::size_t at = late ? png.size() - 12 : 33;
+  return png.substr(0, at) + chunk + png.substr(at);
 }
 
 class ImageDecoding : public testing::Test {
@@ -116,6 +145,47 @@ TEST_F(ImageDecoding, theEmbeddedOrientationTurnsThePictureUpright) {
   EXPECT_EQ(image->pixelHeight(), 15);
   EXPECT_GT(pixel(image, 17, 7)[0], 200);
   EXPECT_GT(pixel(image, 2, 7)[2], 200);
+}
+
+TEST_F(ImageDecoding, aPngStandsUprightByTheOrientationItsExifChunkRecords) {
+  // Stored 30 wide and 40 high, red on top; upright it is 40 wide with red on the right.
+  const auto png = encoded(twoToned(30, 40, {255, 0, 0}, {0, 0, 255}), "png");
+  const auto turned = withChunk(png, pngChunk("eXIf", exifOrientation(6)));
+  const auto image = createThumbnail(write("turned.png", turned), 20);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelWidth(), 20);
+  EXPECT_EQ(image->pixelHeight(), 15);
+  EXPECT_GT(pixel(image, 17, 7)[0], 200);
+  EXPECT_GT(pixel(image, 2, 7)[2], 200);
+  const auto bytes = reinterpret_cast<const std::uint8_t*>(turned.data());
+  EXPECT_EQ(decodeImage({bytes, turned.size()})->pixelWidth(), 40);
+}
+
+TEST(PngOrientation, isReadOnlyFromAWellFormedExifChunkBeforeTheImageData) {
+  const auto png = encoded(twoToned(4, 4, {1, 1, 1}, {2, 2, 2}), "png");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<int> orientation;
+  };
+  const Case cases[] = {
+      {"upside down", withChunk(png, pngChunk("eXIf", exifOrientation(3))), 3},
+      {"after a text chunk",
+       withChunk(withChunk(png, pngChunk("eXIf", exifOrientation(8))),
+                 pngChunk("tEXt", std::string("Title\0x", 7))),
+       8},
+      {"no chunk", png, std::nullopt},
+      {"after the image data", withChunk(png, pngChunk("eXIf", exifOrientation(6)), true),
+       std::nullopt},
+      {"out of range", withChunk(png, pngChunk("eXIf", exifOrientation(9))), std::nullopt},
+      {"not EXIF", withChunk(png, pngChunk("eXIf", "garbage")), std::nullopt},
+      {"cut off", withChunk(png, pngChunk("eXIf", exifOrientation(6))).substr(0, 50), std::nullopt},
+      {"not a PNG", "GIF89a and more", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.bytes);
+    EXPECT_EQ(pngOrientation(in), c.orientation) << c.what;
+  }
 }
 
 TEST_F(ImageDecoding, filesThatDoNotDecodeGiveNothing) {

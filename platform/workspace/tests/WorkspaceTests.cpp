@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "desktop/testing/TemporaryDesktop.h"
@@ -24,13 +25,18 @@ TEST_F(Workspace, openingRecordsEachRequestAndLaunchesNothing) {
   EXPECT_TRUE(openRequests().empty());
 }
 
-TEST_F(Workspace, aFileGetsTheIconOfItsTypeFromTheDesktopTheme) {
+TEST_F(Workspace, aFileGetsTheColouredIconOfItsTypeFromTheDesktopTheme) {
   const auto text = desktop_.dir() / "notes.txt";
   std::ofstream(text) << "hello\n";
   const auto icon = iconForFile(text);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->pixelWidth(), 64);
   EXPECT_EQ(icon->pixelHeight(), 64);
+  // The file browser's icon is a light sheet of paper, not the dark one-colour symbol.
+  int brightest = 0;
+  for (std::size_t i = 0; i < icon->rgba().size(); i += 4)
+    if (icon->rgba()[i + 3] == 255) brightest = std::max<int>(brightest, icon->rgba()[i]);
+  EXPECT_GT(brightest, 200);
   EXPECT_NE(iconForFile(desktop_.dir()), nullptr);                  // a folder
   EXPECT_NE(iconForFile(desktop_.dir() / "missing.png"), nullptr);  // named like an image
 }
