@@ -8,6 +8,7 @@
 #include "views/OrbyPromptComposerView.h"
 #include "views/PressableBadgeButtonStyle.h"
 #include "views/QuickActionButtonStyle.h"
+#include "views/ShelfSectionView.h"
 #include "views/TaskSectionView.h"
 
 namespace brimlet {
@@ -55,6 +56,7 @@ std::vector<View> ExpandedContentView::sections() const {
     out.push_back(If(shows, [&] { return View(build()); }));
   };
   add(!state.calendarEvents().empty(), [&] { return CalendarSectionView{state}; });
+  add(state.isShelfActive(), [&] { return ShelfSectionView{state}; });
   add(!state.taskSummaries().empty(), [&] { return TaskSectionView{state, onTaskTapped}; });
   return out;
 }

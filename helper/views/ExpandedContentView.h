@@ -10,8 +10,8 @@
 namespace brimlet {
 
 // The overlay's content in the expanded phase: a header (the now-playing card, or Orby's eyes
-// with an "Ask Orby" button while nothing plays), then today's calendar and the host's tasks,
-// each below a hairline and only when it has something to show; a small dismiss
+// with an "Ask Orby" button while nothing plays), then today's calendar, the shelf and the
+// host's tasks, each below a hairline and only when it has something to show; a small dismiss
 // button sits over the top-trailing corner. "Ask Orby" opens the prompt composer in place of
 // the header, and the sections step aside until it closes.
 //

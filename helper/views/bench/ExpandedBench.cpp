@@ -10,11 +10,12 @@ namespace {
 
 using platform::ui::HostingView;
 
-// The expanded panel with a playing track, three of today's events and eight tasks.
+// The expanded panel with a playing track, three of today's events, the shelf with a text and
+// eight tasks.
 struct Panel {
   platform::VirtualMainLoop main;
   OverlayState state;
-  HostingView host{ExpandedContentView{state, {}, {}, {}, {}}, {270, 320}, 2};
+  HostingView host{ExpandedContentView{state, {}, {}, {}, {}}, {270, 340}, 2};
   Panel() {
     state.nowPlayingTitle = "Clair de Lune";
     state.nowPlayingArtist = "Claude Debussy";
@@ -28,6 +29,8 @@ struct Panel {
     for (int i = 0; i < 8; ++i)
       tasks.push_back({std::to_string(i), "Task", i % 2 ? "done" : "running", 0.4});
     state.taskSummaries = tasks;
+    state.isShelfActive = true;
+    state.shelfItems = {ShelfItem(ShelfItemKind::text("A note"), "A note")};
     host.observe(state);
     host.updateNow();
     main.loop().advanceBy(platform::seconds(2));

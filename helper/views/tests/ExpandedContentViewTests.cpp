@@ -71,23 +71,29 @@ TEST_F(ExpandedPanel, eachMusicButtonPostsItsNotificationOncePerPressWithNoSende
   for (const auto& token : tokens) centre.removeObserver(token);
 }
 
-TEST_F(ExpandedPanel, sectionsShowOnlyWithContentEachBelowAHairline) {
+TEST_F(ExpandedPanel, sectionsShowOnlyWithContentEachBelowAHairlineInTheirOrder) {
   show();
   EXPECT_TRUE(host->findAll("sectionDivider").empty());
-  state.calendarEvents = {standup()};
-  settle();
-  EXPECT_EQ(host->findAll("sectionDivider").size(), 1u);
-  EXPECT_FALSE(host->find("TaskSectionView").exists);
   state.taskSummaries = {{"t", "Build", "running", {}}};
   settle();
+  EXPECT_EQ(host->findAll("sectionDivider").size(), 1u);
+  EXPECT_FALSE(host->find("CalendarSectionView").exists);
+  EXPECT_FALSE(host->find("ShelfSectionView").exists);
+  state.calendarEvents = {standup()};
+  state.isShelfActive = true;
+  settle();
   const auto dividers = host->findAll("sectionDivider");
-  ASSERT_EQ(dividers.size(), 2u);
+  ASSERT_EQ(dividers.size(), 3u);
   const auto calendar = host->find("CalendarSectionView").frame;
+  const auto shelf = host->find("ShelfSectionView").frame;
   const auto tasks = host->find("TaskSectionView").frame;
-  // Divider, calendar, divider, tasks, 8 points apart; each hairline as wide as the panel.
+  // Divider, calendar, divider, shelf, divider, tasks, 8 points apart; each hairline as wide as
+  // the panel.
   EXPECT_NEAR(calendar.minY() - dividers[0].frame.maxY(), 8, 1e-9);
   EXPECT_NEAR(dividers[1].frame.minY() - calendar.maxY(), 8, 1e-9);
-  EXPECT_NEAR(tasks.minY() - dividers[1].frame.maxY(), 8, 1e-9);
+  EXPECT_NEAR(shelf.minY() - dividers[1].frame.maxY(), 8, 1e-9);
+  EXPECT_NEAR(dividers[2].frame.minY() - shelf.maxY(), 8, 1e-9);
+  EXPECT_NEAR(tasks.minY() - dividers[2].frame.maxY(), 8, 1e-9);
   for (const auto& divider : dividers) {
     EXPECT_DOUBLE_EQ(divider.frame.size.height, 0.5);
     EXPECT_DOUBLE_EQ(divider.frame.size.width, 270);
@@ -97,16 +103,17 @@ TEST_F(ExpandedPanel, sectionsShowOnlyWithContentEachBelowAHairline) {
 
 TEST_F(ExpandedPanel, theOpenComposerHidesEverySectionAndClosingItBringsThemBack) {
   state.calendarEvents = {standup()};
+  state.isShelfActive = true;
   state.taskSummaries = {{"t", "Build", "running", {}}};
   show();
   openComposer();
   EXPECT_TRUE(host->findAll("sectionDivider").empty());
-  EXPECT_FALSE(host->find("CalendarSectionView").exists);
-  EXPECT_FALSE(host->find("TaskSectionView").exists);
+  for (const char* section : {"CalendarSectionView", "ShelfSectionView", "TaskSectionView"})
+    EXPECT_FALSE(host->find(section).exists) << section;
   click("sendButton");  // blank draft: closes
-  EXPECT_EQ(host->findAll("sectionDivider").size(), 2u);
-  EXPECT_TRUE(host->find("CalendarSectionView").exists);
-  EXPECT_TRUE(host->find("TaskSectionView").exists);
+  EXPECT_EQ(host->findAll("sectionDivider").size(), 3u);
+  for (const char* section : {"CalendarSectionView", "ShelfSectionView", "TaskSectionView"})
+    EXPECT_TRUE(host->find(section).exists) << section;
 }
 
 TEST_F(ExpandedPanel, theComposerScalesInFromTheTopAndFadesOnThePanelsSpring) {
