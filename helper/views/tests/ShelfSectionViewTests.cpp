@@ -174,6 +174,24 @@ TEST_F(ShelfSection, aDroppedTextIsNamedByItsFirstThirtyCharactersWithMarksAndEm
   EXPECT_EQ(host_.findAll("icon").at(0).symbol, "text.quote");
 }
 
+TEST_F(ShelfSection, aDroppedItemComesInScaledFromSixTenthsAndFadingIn) {
+  open();
+  state_.shelfItems = {textItem("first")};
+  settle();
+  host_.drop({150, 40}, {provider(types::utf8PlainText, "second")});
+  drainItemLoads();
+  main_.loop().runUntilIdle();
+  main_.loop().advanceBy(platform::seconds(0.03));
+  const auto arriving = host_.findAll("ShelfItemCell").at(1);
+  EXPECT_GT(arriving.opacity, 0);
+  EXPECT_LT(arriving.opacity, 1);
+  EXPECT_GT(arriving.frame.size.width, 44 * 0.6 - 1e-6);
+  EXPECT_LT(arriving.frame.size.width, 44);
+  settle();
+  EXPECT_DOUBLE_EQ(host_.findAll("ShelfItemCell").at(1).opacity, 1);
+  EXPECT_NEAR(host_.findAll("ShelfItemCell").at(1).frame.size.width, 44, 1e-6);
+}
+
 TEST_F(ShelfSection, clearEmptiesTheShelfAndBringsBackTheDropZoneWithTheShelfStillOpen) {
   open();
   for (int i = 0; i < 5; ++i) drop({provider(types::utf8PlainText, "item " + std::to_string(i))});
