@@ -52,13 +52,23 @@ bool NowPlayingService::startAdapterStream() {
   hasReceivedAdapterUpdate_ = false;
   backend_ = Backend::adapter;
   log("using MediaRemoteAdapter stream");
+  // A flooding adapter waits for the main loop instead of growing memory, and a line too long
+  // for any update (artwork included) is skipped unread.
+  platform::LineReader::Limits limits;
+  limits.maxLineLength = kMaxAdapterLineLength;
+  limits.maxPendingBytes = 1 << 20;
+  limits.onOverlongLine = [](std::size_t length) {
+    log("skipped an adapter line of " + std::to_string(length) + " bytes, longer than " +
+        std::to_string(kMaxAdapterLineLength));
+  };
   adapterOutputTask_ = std::make_unique<platform::LineReader>(
       process->takeStandardOutput(),
       platform::LineReader::Handlers{
           platform::weakBind(weak(), [](NowPlayingService& self,
                                         const std::string& line) { self.handleAdapterLine(line); }),
           nullptr,  // the end of the output changes nothing: the process's end does
-          [](const std::string& error) { log("adapter output stream error: " + error); }});
+          [](const std::string& error) { log("adapter output stream error: " + error); }},
+      std::move(limits));
   adapterBootstrapTask_ = platform::spawnMainTask([weak = weak()]() -> platform::Task {
     // Cut short by cancellation or not, the check below decides.
     [[maybe_unused]] const bool slept =

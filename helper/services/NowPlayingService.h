@@ -62,6 +62,8 @@ class NowPlayingService {
   // passed. Blocks until they have ended, at most a little over the grace period.
   void terminateAdapterProcesses();
 
+  // The longest adapter line that is read; artwork travels inside a line.
+  static constexpr std::size_t kMaxAdapterLineLength = 32 << 20;
   // How long an adapter asked to terminate has before its group is killed.
   static constexpr std::chrono::milliseconds kTerminationGrace{1000};
 

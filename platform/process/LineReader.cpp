@@ -4,7 +4,9 @@
 #include <sys/eventfd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "runloop/Check.h"
 #include "runloop/RunLoop.h"
@@ -14,14 +16,29 @@ namespace platform {
 // What the reading thread hands to the main loop; shared so that a queued block outlives a
 // reader that its predecessor destroyed.
 struct LineReader::Delivery {
+  Delivery(Handlers h, std::function<void(std::size_t)> overlong, LoopPoster p)
+      : handlers(std::move(h)), onOverlongLine(std::move(overlong)), poster(std::move(p)) {}
   Handlers handlers;
+  std::function<void(std::size_t)> onOverlongLine;
   bool cancelled = false;  // main thread only
   LoopPoster poster;
+  // Bytes of lines handed over and not yet handled, and whether the reader should stop
+  // waiting for them; under the mutex.
+  std::mutex mutex;
+  std::condition_variable handled;
+  std::size_t pendingBytes = 0;
+  bool ending = false;
 };
 
-LineReader::LineReader(FileDescriptor input, Handlers handlers)
-    : delivery_(std::make_shared<Delivery>(
-          Delivery{std::move(handlers), false, RunLoop::main().poster()})),
+namespace {
+// What a line costs while it waits: its bytes and the block that carries it.
+constexpr std::size_t kLineOverhead = 64;
+}  // namespace
+
+LineReader::LineReader(FileDescriptor input, Handlers handlers, Limits limits)
+    : limits_(limits),
+      delivery_(std::make_shared<Delivery>(std::move(handlers), std::move(limits.onOverlongLine),
+                                           RunLoop::main().poster())),
       input_(std::move(input)),
       wake_(::eventfd(0, EFD_CLOEXEC)) {
   PLATFORM_CHECK(wake_.isValid());
@@ -35,6 +52,11 @@ LineReader::~LineReader() {
 
 void LineReader::cancel() {
   delivery_->cancelled = true;
+  {
+    std::lock_guard lock(delivery_->mutex);
+    delivery_->ending = true;
+  }
+  delivery_->handled.notify_all();
   const std::uint64_t one = 1;
   [[maybe_unused]] const auto written = ::write(wake_.get(), &one, sizeof one);
 }
@@ -46,12 +68,49 @@ void LineReader::readLoop(int input, int wake) {
     });
   };
   const auto deliverLine = [&](std::string line) {
-    deliver([line = std::move(line)](Handlers& h) mutable {
-      if (h.onLine) h.onLine(std::move(line));
+    const std::size_t weight = line.size() + kLineOverhead;
+    {
+      std::lock_guard lock(delivery_->mutex);
+      delivery_->pendingBytes += weight;
+    }
+    delivery_->poster.post([delivery = delivery_, weight, line = std::move(line)]() mutable {
+      {
+        std::lock_guard lock(delivery->mutex);
+        delivery->pendingBytes -= weight;
+      }
+      delivery->handled.notify_all();
+      if (!delivery->cancelled && delivery->handlers.onLine)
+        delivery->handlers.onLine(std::move(line));
     });
+  };
+  // False once cancelled while waiting.
+  const auto waitForRoom = [&] {
+    std::unique_lock lock(delivery_->mutex);
+    waiting_.store(true);
+    delivery_->handled.wait(lock, [&] {
+      return delivery_->ending || delivery_->pendingBytes <= limits_.maxPendingBytes;
+    });
+    waiting_.store(false);
+    return !delivery_->ending;
   };
 
   std::string line;
+  std::size_t skipped = 0;  // bytes of an over-long line so far, which are not kept
+  const auto append = [&](std::string_view piece) {
+    if (skipped == 0 && line.size() + piece.size() <= limits_.maxLineLength) {
+      line.append(piece);
+      return;
+    }
+    skipped += line.size() + piece.size();
+    std::string().swap(line);
+  };
+  const auto endLine = [&] {
+    if (skipped == 0) return deliverLine(std::exchange(line, {}));
+    delivery_->poster.post([delivery = delivery_, length = std::exchange(skipped, 0)] {
+      if (!delivery->cancelled && delivery->onOverlongLine) delivery->onOverlongLine(length);
+    });
+  };
+
   bool afterCR = false;  // a LF right after a CR belongs to the same line break
   char buffer[64 * 1024];
   for (;;) {
@@ -75,7 +134,7 @@ void LineReader::readLoop(int input, int wake) {
       return;
     }
     if (count == 0) {
-      if (!line.empty()) deliverLine(std::move(line));
+      if (!line.empty() || skipped != 0) endLine();
       deliver([](Handlers& h) {
         if (h.onEnd) h.onEnd();
       });
@@ -86,13 +145,14 @@ void LineReader::readLoop(int input, int wake) {
     afterCR = false;
     for (auto end = chunk.find_first_of("\r\n"); end != std::string_view::npos;
          end = chunk.find_first_of("\r\n")) {
-      line.append(chunk.substr(0, end));
-      deliverLine(std::exchange(line, {}));
+      append(chunk.substr(0, end));
+      endLine();
       const bool crlf = chunk[end] == '\r' && end + 1 < chunk.size() && chunk[end + 1] == '\n';
       afterCR = chunk[end] == '\r' && end + 1 == chunk.size();
       chunk.remove_prefix(end + (crlf ? 2 : 1));
     }
-    line.append(chunk);
+    append(chunk);
+    if (!waitForRoom()) return;
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,10 +17,21 @@ namespace platform {
 // work and the main thread never blocks on the descriptor. A line ends at LF, CR or CR LF,
 // none of which is part of it; an unterminated last line is handed over at the end of input.
 //
+// Limits keep a flooding writer from costing unbounded memory: a line longer than
+// `maxLineLength` bytes is skipped whole (its bytes are not kept; the limits' `onOverlongLine`
+// hears its length instead), and while lines of more than `maxPendingBytes` bytes wait for the main
+// loop, the reader waits before it reads on, so the writer waits as on any full pipe.
+//
 // After `cancel()`, or once the reader is destroyed, no handler runs again: a line already on
 // its way is dropped. A handler may cancel or destroy the reader.
 //
 // Threading: create, cancel and destroy on the main thread; the handlers run there.
+struct LineReaderLimits {
+  std::size_t maxLineLength = std::numeric_limits<std::size_t>::max();
+  std::size_t maxPendingBytes = std::numeric_limits<std::size_t>::max();
+  std::function<void(std::size_t length)> onOverlongLine;  // on the main loop, like the handlers
+};
+
 class LineReader {
  public:
   struct Handlers {
@@ -25,18 +39,24 @@ class LineReader {
     std::function<void()> onEnd;                            // the writer closed its end
     std::function<void(const std::string& error)> onError;  // reading failed; nothing follows
   };
+  using Limits = LineReaderLimits;
 
-  LineReader(FileDescriptor input, Handlers handlers);
+  LineReader(FileDescriptor input, Handlers handlers, Limits limits = Limits());
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   void cancel();
 
+  // The reader waits for the main loop to handle the lines it has handed over.
+  bool isWaitingForTheMainLoop() const { return waiting_.load(); }
+
  private:
   struct Delivery;
   void readLoop(int input, int wake);
 
+  const Limits limits_;
+  std::atomic<bool> waiting_{false};
   std::shared_ptr<Delivery> delivery_;
   FileDescriptor input_;
   FileDescriptor wake_;

@@ -155,6 +155,19 @@ TEST_F(AdapterStream, theMessageForALongBadLineIsBounded) {
   EXPECT_LE(message.size(), prefix.size() + kLoggedTextLimit + 20);
 }
 
+TEST_F(AdapterStream, aLineTooLongForAnyUpdateIsSkippedWithAMessage) {
+  const auto lines = scratch("overlong");
+  const auto length = NowPlayingService::kMaxAdapterLineLength + 1;
+  std::ofstream(lines) << std::string(length, 'x') << "\n"
+                       << R"({"payload":{"title":"After"}})"
+                       << "\n";
+  scenario({"file " + lines.string(), "hold"});
+  service().start();
+  ASSERT_TRUE(waitFor([&] { return state().nowPlayingTitle() == "After"; }));
+  EXPECT_EQ(logLines().back(), "skipped an adapter line of " + std::to_string(length) +
+                                   " bytes, longer than 33554432");
+}
+
 TEST_F(AdapterStream, onlyUndecodableLinesLeaveTheSilenceCheckToFire) {
   scenario({"line {}", R"(line {"payload":null})", "line   ", "hold"});
   service().start();

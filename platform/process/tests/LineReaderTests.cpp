@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runloop/RunLoop.h"
@@ -152,6 +154,49 @@ TEST(LineReader, reportsAReadErrorAndEnds) {
   ASSERT_TRUE(main.loop().runUntil([&] { return !got.error.empty(); }));
   EXPECT_EQ(got.error, "Is a directory");
   EXPECT_FALSE(got.ended);
+}
+
+TEST(LineReader, skipsAnOverlongLineWholeAndSaysHowLongItWas) {
+  VirtualMainLoop main;
+  auto pipe = makePipe();
+  ASSERT_TRUE(pipe);
+  Collected got;
+  std::vector<std::size_t> skipped;
+  LineReader::Limits limits;
+  limits.maxLineLength = 1000;
+  limits.onOverlongLine = [&](std::size_t length) { skipped.push_back(length); };
+  LineReader reader(std::move(pipe->readEnd), collectInto(got), limits);
+  std::thread writer([&] {
+    writeAll(pipe->writeEnd, "short\n" + std::string(1000, 'k') + "\n" + std::string(300'000, 'x') +
+                                 "\nnext\n" + std::string(2000, 't'));
+    pipe->writeEnd = FileDescriptor();
+  });
+  ASSERT_TRUE(main.loop().runUntil([&] { return got.ended; }));
+  writer.join();
+  EXPECT_EQ(got.lines, (std::vector<std::string>{"short", std::string(1000, 'k'), "next"}));
+  EXPECT_EQ(skipped, (std::vector<std::size_t>{300'000, 2000}));
+}
+
+TEST(LineReader, waitsToReadOnWhileTooManyLinesAwaitTheMainLoop) {
+  VirtualMainLoop main;
+  auto pipe = makePipe();
+  ASSERT_TRUE(pipe);
+  ::fcntl(pipe->writeEnd.get(), F_SETPIPE_SZ, 1 << 20);
+  std::string lines;
+  for (int i = 0; i < 20'000; ++i) lines += "line " + std::to_string(i) + "\n";
+  writeAll(pipe->writeEnd, lines);  // about 230 KB: the pipe holds it all
+  pipe->writeEnd = FileDescriptor();
+  Collected got;
+  LineReader::Limits limits;
+  limits.maxPendingBytes = 10'000;
+  LineReader reader(std::move(pipe->readEnd), collectInto(got), limits);
+  // One read's lines are handed over; then the reader waits, leaving the rest in the pipe.
+  for (int i = 0; i < 500 && !reader.isWaitingForTheMainLoop(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(reader.isWaitingForTheMainLoop());
+  ASSERT_TRUE(main.loop().runUntil([&] { return got.ended; }));
+  ASSERT_EQ(got.lines.size(), 20'000u);
+  for (int i = 0; i < 20'000; ++i) ASSERT_EQ(got.lines[i], "line " + std::to_string(i));
 }
 
 }  // namespace
