@@ -215,6 +215,9 @@ TEST_F(ShelfSection, theHoverButtonRemovesOnlyItsItemAndTheOthersSpringIntoTheGa
   ASSERT_TRUE(host_.find("removeButton").exists);
   host_.click(centreOf("removeButton"));
   EXPECT_EQ(names(), (std::vector<std::string>{"one", "three"}));
+  // The button takes the tap: the tile under it does not open its text.
+  EXPECT_EQ(platform::Pasteboard::general().stringForType(platform::kPasteboardTypeString),
+            std::nullopt);
   main_.loop().runUntilIdle();
   main_.loop().advanceBy(platform::seconds(0.05));
   const double moving = host_.findAll("ShelfItemCell").back().frame.minX();
