@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/ShelfDrop.h"
 #include "views/AliveIslandShape.h"
 #include "views/CompactMusicIndicator.h"
 #include "views/ExpandedContentView.h"
@@ -142,7 +143,11 @@ View OverlayRootView::expandedContent() const {
       return View(ExpandedContentView{state, callbacks.onCloseRequested,
                                       callbacks.onOrbyPromptSubmitted,
                                       callbacks.onOrbyPromptVoiceToggle, callbacks.onTaskTapped})
-          .frame({.maxWidth = infinity, .alignment = Alignment::topLeading});
+          .frame({.maxWidth = infinity, .alignment = Alignment::topLeading})
+          .onDrop(shelfDropTypes(), std::nullopt, [this](const std::vector<ItemProvider>& items) {
+            handleExpandedDrop(items);
+            return true;
+          });
     case OverlayPhase::hidden:
     case OverlayPhase::idle:
     case OverlayPhase::alive:
@@ -150,6 +155,15 @@ View OverlayRootView::expandedContent() const {
       break;
   }
   return EmptyView();
+}
+
+// Anything dropped on the panel opens the shelf, even when nothing in it can be kept.
+void OverlayRootView::handleExpandedDrop(const std::vector<ItemProvider>& providers) const {
+  state.isShelfActive = true;
+  loadShelfDrop(providers, [&model = state](ShelfItem item) {
+    model.shelfItems.modify(
+        [&](std::vector<ShelfItem>& items) { items.push_back(std::move(item)); });
+  });
 }
 
 View OverlayRootView::row(std::vector<View> rest) const {

@@ -32,6 +32,7 @@ struct OverlayRootView {
   platform::ui::View recordingRow() const;
   platform::ui::View titleRow(double opacity) const;
   platform::ui::View mask(const OverlayMetrics& metrics) const;
+  void handleExpandedDrop(const std::vector<platform::ui::ItemProvider>& providers) const;
 };
 
 }  // namespace brimlet

@@ -161,6 +161,17 @@ BENCHMARK(startRecordingToRecordingStarted)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(2000);
 
+// The share of one core the helper uses over the next 10 s, as the iteration's counter.
+void measureCpuOverTenSeconds(benchmark::State& state, const Helper& helper) {
+  const long long before = helper.cpuNanoseconds();
+  const auto from = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  const double wall = seconds(Clock::now() - from);
+  const double cpu = static_cast<double>(helper.cpuNanoseconds() - before) * 1e-9;
+  state.SetIterationTime(wall);
+  state.counters["cpu_percent"] = 100.0 * cpu / wall;
+}
+
 // CPU used over 10 s by a helper that has been told nothing (0) or was activated and then
 // deactivated (1), so that the services it started keep running while the overlay is hidden.
 void idleHiddenHelperCpu(benchmark::State& state) {
@@ -172,13 +183,7 @@ void idleHiddenHelperCpu(benchmark::State& state) {
       helper.send(R"({"type":"deactivate"})");
       std::this_thread::sleep_for(std::chrono::seconds(3));  // past start-up and the hello
     }
-    const long long before = helper.cpuNanoseconds();
-    const auto from = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double wall = seconds(Clock::now() - from);
-    const double cpu = static_cast<double>(helper.cpuNanoseconds() - before) * 1e-9;
-    state.SetIterationTime(wall);
-    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    measureCpuOverTenSeconds(state, helper);
   }
 }
 BENCHMARK(idleHiddenHelperCpu)
@@ -187,5 +192,18 @@ BENCHMARK(idleHiddenHelperCpu)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// CPU used over 10 s by a helper showing the alive island: Orby breathes, blinks and looks
+// around, and every change of the persona is drawn.
+void visibleAliveOverlayCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    Helper helper;
+    if (!helper.waitFor("\"ready\"")) return state.SkipWithError("no ready");
+    helper.send(R"({"type":"activate"})");
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // past start-up and the hello
+    measureCpuOverTenSeconds(state, helper);
+  }
+}
+BENCHMARK(visibleAliveOverlayCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

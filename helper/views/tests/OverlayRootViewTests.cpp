@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runloop/RunLoop.h"
 #include "ui/HostingView.h"
+#include "ui/ItemProvider.h"
 
 namespace brimlet {
 namespace {
@@ -210,6 +212,61 @@ TEST(OverlayRootView, theRowsGrowFromTheTopAndFadeIn) {
   EXPECT_LT(entering.transform.a, 1);  // growing from 0.92
   overlay.settle();
   EXPECT_EQ(overlay.find("expandedLayer").opacity, 1);
+}
+
+ItemProvider providing(std::string_view type, std::string_view value) {
+  ItemProvider provider;
+  provider.registerData(std::string(type), Bytes(value.begin(), value.end()));
+  return provider;
+}
+
+TEST(OverlayRootView, whatIsDroppedOnTheExpandedPanelJoinsTheShelfAndOpensIt) {
+  const std::string hundred(100, 'x');
+  ItemProvider failing;
+  failing.registerFailingType(std::string(types::url));
+  struct Case {
+    const char* what;
+    std::vector<ItemProvider> providers;
+    std::vector<std::string> names;  // of the shelf's items afterwards
+  };
+  const Case cases[] = {
+      {"a long text, by its first 30 characters",
+       {providing(types::utf8PlainText, hundred)},
+       {std::string(30, 'x')}},
+      {"a web link, by its host",
+       {providing(types::url, "https://example.com/a/b")},
+       {"example.com"}},
+      {"a link without a host, by its whole text",
+       {providing(types::url, "mailto:me@example.com")},
+       {"mailto:me@example.com"}},
+      {"a file, by its last path component",
+       {providing(types::fileURL, "file:///tmp/Report.pdf")},
+       {"Report.pdf"}},
+      {"a picture the shelf does not take, beside a text: the text alone",
+       {providing(types::png, "PNG"), providing(types::utf8PlainText, "note")},
+       {"note"}},
+      {"a link that does not load: the shelf opens all the same", {failing}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Overlay overlay(OverlayPhase::expanded);
+    const Rect panel = overlay.frameOf("ExpandedContentView");
+    EXPECT_TRUE(overlay.host->drop(panel.center(), c.providers));
+    drainItemLoads();
+    overlay.settle();
+    EXPECT_TRUE(overlay.state.isShelfActive());
+    std::vector<std::string> names;
+    for (const auto& item : overlay.state.shelfItems()) names.push_back(item.name());
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST(OverlayRootView, onlyTheExpandedPanelTakesDrops) {
+  Overlay overlay(OverlayPhase::recording);
+  EXPECT_FALSE(overlay.host->drop(overlay.frameOf("phaseRow").center(),
+                                  {providing(types::utf8PlainText, "hello")}));
+  overlay.settle();
+  EXPECT_FALSE(overlay.state.isShelfActive());
 }
 
 }  // namespace
