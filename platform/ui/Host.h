@@ -15,6 +15,7 @@
 #include "ui/DisplayList.h"
 #include "ui/Element.h"
 #include "ui/HostingView.h"
+#include "ui/KeptFrame.h"
 #include "ui/Presentation.h"
 
 namespace platform::ui::detail {
@@ -93,6 +94,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::optional<ElementId> focusedField;
   std::optional<Point> pointer;
   Timer frameTimer;
+  KeptFrame keptFrame;
 
   Instant now() const;
   // The date of the latest tick of the timeline's schedule, starting the schedule if needed.

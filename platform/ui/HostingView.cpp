@@ -1,7 +1,6 @@
 #include "ui/HostingView.h"
 
 #include "ui/Host.h"
-#include "ui/Raster.h"
 
 namespace platform::ui {
 
@@ -96,7 +95,15 @@ DisplayList HostingView::displayList() const {
 }
 
 Bitmap HostingView::render() const {
-  return rasterize(host_->paint(), host_->bounds, host_->backingScale);
+  // A still tree draws what it drew at its last evaluation or frame.
+  std::optional<std::uint64_t> version;
+  if (!isAnimating()) version = host_->evaluations + host_->frames;
+  return host_->keptFrame.draw(
+      version, [this] { return host_->paint(); }, host_->bounds, host_->backingScale);
+}
+
+std::uint64_t HostingView::lastRenderedPixels() const {
+  return host_->keptFrame.lastRasterizedPixels();
 }
 
 bool HostingView::hitTest(Point p) const {

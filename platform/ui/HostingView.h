@@ -63,7 +63,8 @@ enum class Key { returnKey, escape, backspace, insertNewline };
 //   clicks, scrolls, drags and drops, typed text and keys. Hover and drop targets take their
 //   whole box, within clips and scroll views, unless a view on top takes the point; hover is
 //   checked again at the last pointer position after every evaluation and animation frame.
-// - Drawing goes through a DisplayList; `render` rasterises it with Cairo at the backing scale.
+// - Drawing goes through a DisplayList; `render` rasterises it with Cairo at the backing scale,
+//   only where it changed since the last render.
 //
 //   VirtualMainLoop main;
 //   HostingView host(RootView{state}, {756, 491});
@@ -111,8 +112,12 @@ class HostingView {
   ViewInfo find(std::string_view name) const;
   std::vector<ViewInfo> findAll(std::string_view name) const;
   DisplayList displayList() const;
-  // The display list rasterised at the backing scale (pixels = points x scale).
+  // The display list rasterised at the backing scale (pixels = points x scale). The host keeps
+  // the last bitmap and redraws only the pixels that changed since the last render; a bitmap
+  // handed out keeps its pixels.
   Bitmap render() const;
+  // Device pixels the latest `render` redrew (0 when nothing changed).
+  std::uint64_t lastRenderedPixels() const;
   // Whether a view takes input at the point (for the window's click-through).
   bool hitTest(Point p) const;
 

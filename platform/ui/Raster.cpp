@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/Blur.h"
+#include "ui/ListAnalysis.h"
+#include "ui/RasterCache.h"
 #include "ui/TextSystem.h"
 
 namespace platform::ui {
@@ -87,207 +90,104 @@ void applyStroke(cairo_t* cr, const StrokeStyle& s) {
   cairo_set_dash(cr, s.dash.data(), static_cast<int>(s.dash.size()), s.dashPhase);
 }
 
-// Box blurs of `radius` pixels over surfaces of one (A8) or four (ARGB32) bytes per pixel,
-// each channel on its own. Both passes walk memory row by row with running sums.
-// Division by the window as a multiplication (a division per pixel dominated the cost).
-struct WindowDivider {
-  explicit WindowDivider(int radius)
-      : scale((1ULL << 32) / static_cast<std::uint64_t>(2 * radius + 1)) {}
-  unsigned char operator()(std::uint32_t sum) const {
-    return static_cast<unsigned char>((sum * scale + (1ULL << 31)) >> 32);
-  }
-  std::uint64_t scale;
-};
-
-void boxBlurRows(unsigned char* data, int width, int height, int stride, int channels, int radius,
-                 std::vector<std::uint8_t>& line) {
-  const WindowDivider divide(radius);
-  const std::size_t rowBytes = static_cast<std::size_t>(width * channels);
-  line.resize(rowBytes);
-  for (int y = 0; y < height; ++y) {
-    unsigned char* row = data + y * stride;
-    std::memcpy(line.data(), row, rowBytes);
-    for (int c = 0; c < channels; ++c) {
-      std::uint32_t sum = 0;
-      for (int x = 0; x <= std::min(radius, width - 1); ++x)
-        sum += line[static_cast<std::size_t>(x * channels + c)];
-      for (int x = 0; x < width; ++x) {
-        row[x * channels + c] = divide(sum);
-        if (x - radius >= 0) sum -= line[static_cast<std::size_t>((x - radius) * channels + c)];
-        if (x + radius + 1 < width)
-          sum += line[static_cast<std::size_t>((x + radius + 1) * channels + c)];
-      }
-    }
-  }
+cairo_matrix_t multiplied(const cairo_matrix_t& first, const cairo_matrix_t& then) {
+  cairo_matrix_t out;
+  cairo_matrix_multiply(&out, &first, &then);
+  return out;
 }
 
-void boxBlurColumns(unsigned char* data, int width, int height, int stride, int channels,
-                    int radius, std::vector<std::uint8_t>& copy, std::vector<std::uint32_t>& sums) {
-  const WindowDivider divide(radius);
-  const std::size_t rowBytes = static_cast<std::size_t>(width * channels);
-  copy.assign(data, data + static_cast<std::size_t>(height) * static_cast<std::size_t>(stride));
-  sums.assign(rowBytes, 0);
-  auto addRow = [&](int y, int sign) {
-    const std::uint8_t* src =
-        copy.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
-    for (std::size_t i = 0; i < rowBytes; ++i) sums[i] += static_cast<std::uint32_t>(sign) * src[i];
+cairo_matrix_t inverted(cairo_matrix_t m) {
+  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) cairo_matrix_init_identity(&m);
+  return m;
+}
+
+// Maps a context's device pixels onto those of a surface covering `area` of them at
+// 1/`factor` of the resolution.
+cairo_matrix_t toSmall(const Rect& area, int factor) {
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1.0 / factor, 1.0 / factor);
+  cairo_matrix_translate(&m, -area.minX(), -area.minY());
+  return m;
+}
+
+int pixels(double length) {
+  return std::max(1, static_cast<int>(std::ceil(length - 1e-9)));
+}
+
+bool intersectsAny(const Rect& r, const std::vector<Rect>& region) {
+  return std::any_of(region.begin(), region.end(), [&](const Rect& b) { return r.intersects(b); });
+}
+
+// The part of a layer's bounds that drawing in `region` needs, `reach` around it, on the
+// grid of `factor` pixels that starts at the layer's corner (so every frame samples alike).
+Rect neededArea(const Rect& bounds, const std::vector<Rect>& region, double reach, int factor) {
+  Rect need;
+  for (const auto& r : region) {
+    const Rect grown(r.minX() - reach, r.minY() - reach, r.width() + 2 * reach,
+                     r.height() + 2 * reach);
+    const Rect part = grown.intersection(bounds);
+    if (part.isEmpty()) continue;
+    if (need.isEmpty()) {
+      need = part;
+    } else {
+      const double x0 = std::min(need.minX(), part.minX()), y0 = std::min(need.minY(), part.minY());
+      need = Rect(x0, y0, std::max(need.maxX(), part.maxX()) - x0,
+                  std::max(need.maxY(), part.maxY()) - y0);
+    }
+  }
+  if (need.isEmpty()) return need;
+  auto down = [&](double v, double origin) {
+    return origin + std::floor((v - origin) / factor) * factor;
   };
-  for (int y = 0; y <= std::min(radius, height - 1); ++y) addRow(y, 1);
-  for (int y = 0; y < height; ++y) {
-    unsigned char* row = data + y * stride;
-    for (std::size_t i = 0; i < rowBytes; ++i) row[i] = divide(sums[i]);
-    if (y - radius >= 0) addRow(y - radius, -1);
-    if (y + radius + 1 < height) addRow(y + radius + 1, 1);
-  }
-}
-
-// A surface's bytes as a plane: `channels` bytes per pixel, rows `stride` apart.
-struct Plane {
-  unsigned char* data;
-  int width, height, stride, channels;
-};
-
-// Each pixel of `to` is the mean of the factor × factor block of `from` it covers.
-void shrink(const Plane& from, std::vector<std::uint8_t>& to, int toWidth, int toHeight,
-            int factor) {
-  to.assign(static_cast<std::size_t>(toWidth * toHeight * from.channels), 0);
-  for (int y = 0; y < toHeight; ++y) {
-    for (int x = 0; x < toWidth; ++x) {
-      for (int c = 0; c < from.channels; ++c) {
-        std::uint32_t sum = 0, n = 0;
-        for (int dy = 0; dy < factor && y * factor + dy < from.height; ++dy) {
-          const unsigned char* row = from.data + (y * factor + dy) * from.stride;
-          for (int dx = 0; dx < factor && x * factor + dx < from.width; ++dx, ++n)
-            sum += row[(x * factor + dx) * from.channels + c];
-        }
-        to[static_cast<std::size_t>((y * toWidth + x) * from.channels + c)] =
-            static_cast<std::uint8_t>(n ? (sum + n / 2) / n : 0);
-      }
-    }
-  }
-}
-
-// Bilinear enlargement of `from` back over every pixel of `to`.
-void enlarge(const std::vector<std::uint8_t>& from, int fromWidth, int fromHeight, const Plane& to,
-             int factor) {
-  const int ch = to.channels;
-  // Where each destination column and row samples: two source indices and a weight in
-  // 1/256ths, for the source position (i + 0.5) / factor − 0.5.
-  struct Tap {
-    int a, b, weight;
+  auto up = [&](double v, double origin) {
+    return origin + std::ceil((v - origin) / factor) * factor;
   };
-  auto taps = [factor](int count, int limit) {
-    std::vector<Tap> out(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const int pos = ((2 * i + 1) * 256) / (2 * factor) - 128;
-      const int whole = pos >= 0 ? pos / 256 : -1;
-      out[static_cast<std::size_t>(i)] = {std::clamp(whole, 0, limit - 1),
-                                          std::clamp(whole + 1, 0, limit - 1), pos - whole * 256};
-    }
-    return out;
-  };
-  const auto columns = taps(to.width, fromWidth), rows = taps(to.height, fromHeight);
-  const std::size_t fromStride = static_cast<std::size_t>(fromWidth * ch);
-  for (int y = 0; y < to.height; ++y) {
-    const Tap& r = rows[static_cast<std::size_t>(y)];
-    const std::uint8_t* upper = from.data() + static_cast<std::size_t>(r.a) * fromStride;
-    const std::uint8_t* lower = from.data() + static_cast<std::size_t>(r.b) * fromStride;
-    unsigned char* row = to.data + y * to.stride;
-    for (int x = 0; x < to.width; ++x) {
-      const Tap& c = columns[static_cast<std::size_t>(x)];
-      const int ia = c.a * ch, ib = c.b * ch;
-      for (int k = 0; k < ch; ++k) {
-        const int top = upper[ia + k] * (256 - c.weight) + upper[ib + k] * c.weight;
-        const int bottom = lower[ia + k] * (256 - c.weight) + lower[ib + k] * c.weight;
-        row[x * ch + k] =
-            static_cast<unsigned char>((top * (256 - r.weight) + bottom * r.weight + 32768) >> 16);
-      }
-    }
-  }
+  const double x0 = down(need.minX(), bounds.minX()), y0 = down(need.minY(), bounds.minY());
+  return Rect(x0, y0, up(need.maxX(), bounds.minX()) - x0, up(need.maxY(), bounds.minY()) - y0);
 }
 
-// A Gaussian blur of standard deviation `sigma` pixels, in place, as three box blurs. Wide
-// blurs run on a copy shrunk by up to four and enlarged back: the result has no detail finer
-// than the blur anyway.
-void blurSurface(cairo_surface_t* s, double sigma) {
-  if (sigma < 0.5) return;
-  cairo_surface_flush(s);
-  const Plane plane{cairo_image_surface_get_data(s), cairo_image_surface_get_width(s),
-                    cairo_image_surface_get_height(s), cairo_image_surface_get_stride(s),
-                    cairo_image_surface_get_format(s) == CAIRO_FORMAT_A8 ? 1 : 4};
-  const int factor = std::clamp(static_cast<int>(sigma / 2), 1, 4);
-  const int radius =
-      std::max(1, static_cast<int>(std::lround(sigma / factor * std::sqrt(3.0) / 1.5)));
-  std::vector<std::uint8_t> line, copy, small;
-  std::vector<std::uint32_t> sums;
-  Plane work = plane;
-  if (factor > 1) {
-    const int w = (plane.width + factor - 1) / factor, h = (plane.height + factor - 1) / factor;
-    shrink(plane, small, w, h, factor);
-    work = {small.data(), w, h, w * plane.channels, plane.channels};
-  }
-  for (int pass = 0; pass < 3; ++pass) {
-    boxBlurRows(work.data, work.width, work.height, work.stride, work.channels, radius, line);
-    boxBlurColumns(work.data, work.width, work.height, work.stride, work.channels, radius, copy,
-                   sums);
-  }
-  if (factor > 1) enlarge(small, work.width, work.height, plane, factor);
-  cairo_surface_mark_dirty(s);
-}
-
-double deviceLength(cairo_t* cr, double userLength) {
-  double dx = userLength, dy = 0;
-  cairo_user_to_device_distance(cr, &dx, &dy);
-  return std::hypot(dx, dy);
-}
-
-// A copy of a group's surface (with its device offset) to blur or tint.
-// The coverage (alpha) of a group's surface, with its device offset, for its shadow.
-cairo_surface_t* alphaOf(cairo_surface_t* s) {
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  double ox = 0, oy = 0;
-  cairo_surface_get_device_offset(s, &ox, &oy);
-  cairo_surface_set_device_offset(s, 0, 0);
-  cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cairo_t* cr = cairo_create(alpha);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_set_device_offset(s, ox, oy);
-  cairo_surface_set_device_offset(alpha, ox, oy);
-  return alpha;
-}
-
-cairo_surface_t* imageSurface(const Image& image) {
-  const int w = image.pixelWidth(), h = image.pixelHeight();
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const auto& rgba = image.rgba();
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                             static_cast<std::size_t>(x)) *
-                            4;
-      if (i + 3 >= rgba.size()) continue;
-      const std::uint32_t a = rgba[i + 3];
-      auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      const std::uint32_t v =
-          (a << 24) | (pre(rgba[i]) << 16) | (pre(rgba[i + 1]) << 8) | pre(rgba[i + 2]);
-      std::memcpy(data + y * stride + x * 4, &v, 4);
-    }
-  }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
-
+// Draws a range of a display list into a Cairo context, only what touches `region` (device
+// pixels of the main bitmap, which `toMain` maps this context's device pixels onto). Blurred
+// and shadowed layers are drawn at low resolution over just the area the region needs,
+// through the cache.
 class Rasterizer {
  public:
-  explicit Rasterizer(cairo_t* cr) : cr_(cr) {}
+  // A clip in force, for drawing a layer's content again on a surface of its own.
+  struct Clip {
+    const Path* path;  // else `rect`
+    Rect rect;
+    cairo_matrix_t toMain;
+    bool evenOdd;
+  };
 
-  void run(const DisplayList& list) {
-    for (const auto& item : list) draw(item);
+  Rasterizer(cairo_t* cr, const DisplayList& list, const detail::ListAnalysis& analysis,
+             detail::RasterCache& cache, std::vector<Rect> region, const cairo_matrix_t& toMain)
+      : cr_(cr),
+        list_(list),
+        analysis_(analysis),
+        cache_(cache),
+        region_(std::move(region)),
+        toMain_(toMain) {}
+
+  // Clips already in force around what this rasteriser draws (for a layer's content drawn on
+  // a surface of its own).
+  void inheritClips(const std::vector<Clip>& clips) { clips_ = clips; }
+
+  void run(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const DisplayItem& item = list_[i];
+      if (item.kind == DisplayItem::Kind::beginLayer && !visible(i)) {
+        i = analysis_.layerEnd[i];
+        continue;
+      }
+      if (item.kind == DisplayItem::Kind::beginLayer && !analysis_.layerMasked[i] &&
+          (item.blurRadius > 0 || item.shadow)) {
+        drawEffectLayer(i);
+        i = analysis_.layerEnd[i];
+        continue;
+      }
+      draw(i, item);
+    }
   }
 
  private:
@@ -296,13 +196,32 @@ class Rasterizer {
     cairo_pattern_t* content = nullptr;  // set once the mask starts
   };
 
-  void draw(const DisplayItem& item) {
+  bool visible(std::size_t i) const { return intersectsAny(analysis_.extent[i], region_); }
+
+  cairo_matrix_t userToMain() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    return multiplied(m, toMain_);
+  }
+
+  void save() {
+    cairo_save(cr_);
+    clipMarks_.push_back(clips_.size());
+  }
+  void restore() {
+    cairo_restore(cr_);
+    if (clipMarks_.empty()) return;
+    clips_.resize(clipMarks_.back());
+    clipMarks_.pop_back();
+  }
+
+  void draw(std::size_t i, const DisplayItem& item) {
     switch (item.kind) {
       case DisplayItem::Kind::pushState:
-        cairo_save(cr_);
+        save();
         break;
       case DisplayItem::Kind::popState:
-        cairo_restore(cr_);
+        restore();
         break;
       case DisplayItem::Kind::transform: {
         const auto& t = item.transform;
@@ -315,27 +234,30 @@ class Rasterizer {
         addPath(cr_, item.path);
         cairo_set_fill_rule(cr_, item.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_clip(cr_);
+        clips_.push_back({&item.path, Rect(), userToMain(), item.evenOdd});
         break;
       case DisplayItem::Kind::fill:
+        if (!visible(i)) break;
         addPath(cr_, item.path);
         cairo_set_fill_rule(cr_, item.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         setSource(cr_, item.paint, item.paintBounds);
         cairo_fill(cr_);
         break;
       case DisplayItem::Kind::stroke:
+        if (!visible(i)) break;
         addPath(cr_, item.path);
         applyStroke(cr_, item.stroke);
         setSource(cr_, item.paint, item.paintBounds);
         cairo_stroke(cr_);
         break;
       case DisplayItem::Kind::text:
-        drawText(item);
+        if (visible(i)) drawText(item);
         break;
       case DisplayItem::Kind::image:
-        drawImage(item);
+        if (visible(i)) drawImage(item);
         break;
       case DisplayItem::Kind::beginLayer:
-        cairo_save(cr_);
+        save();
         clipToPixels(item.bounds);
         cairo_push_group(cr_);
         layers_.push_back({&item, nullptr});
@@ -361,6 +283,7 @@ class Rasterizer {
     if (m.xy != 0 || m.yx != 0) {
       cairo_rectangle(cr_, r.minX(), r.minY(), r.width(), r.height());
       cairo_clip(cr_);
+      clips_.push_back({nullptr, r, userToMain(), false});
       return;
     }
     double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
@@ -372,6 +295,7 @@ class Rasterizer {
     cairo_rectangle(cr_, left, top, right - left, bottom - top);
     cairo_clip(cr_);
     cairo_set_matrix(cr_, &m);
+    clips_.push_back({nullptr, Rect(left, top, right - left, bottom - top), toMain_, false});
   }
 
   void drawText(const DisplayItem& item) {
@@ -391,96 +315,182 @@ class Rasterizer {
     cairo_restore(cr_);
   }
 
+  // The image resampled once to about the pixels it covers, then drawn (nearly) one to one.
   void drawImage(const DisplayItem& item) {
     if (!item.image || item.image->pixelWidth() <= 0 || item.image->pixelHeight() <= 0) return;
-    cairo_surface_t* s = imageSurface(*item.image);
+    const Rect& b = item.bounds;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const int w = pixels(b.width() * std::hypot(m.xx, m.yx));
+    const int h = pixels(b.height() * std::hypot(m.xy, m.yy));
+    cairo_surface_t* s = cache_.resampled(item.image, w, h, item.interpolation);
     cairo_save(cr_);
-    cairo_rectangle(cr_, item.bounds.minX(), item.bounds.minY(), item.bounds.width(),
-                    item.bounds.height());
+    cairo_rectangle(cr_, b.minX(), b.minY(), b.width(), b.height());
     cairo_clip(cr_);
-    cairo_translate(cr_, item.bounds.minX(), item.bounds.minY());
-    cairo_scale(cr_, item.bounds.width() / item.image->pixelWidth(),
-                item.bounds.height() / item.image->pixelHeight());
+    cairo_translate(cr_, b.minX(), b.minY());
+    cairo_scale(cr_, b.width() / w, b.height() / h);
     cairo_set_source_surface(cr_, s, 0, 0);
-    cairo_filter_t filter = CAIRO_FILTER_GOOD;
-    switch (item.interpolation) {
-      case ImageOptions::Interpolation::none:
-        filter = CAIRO_FILTER_NEAREST;
-        break;
-      case ImageOptions::Interpolation::low:
-        filter = CAIRO_FILTER_FAST;
-        break;
-      case ImageOptions::Interpolation::medium:
-        filter = CAIRO_FILTER_GOOD;
-        break;
-      case ImageOptions::Interpolation::high:
-        filter = CAIRO_FILTER_BEST;
-        break;
-    }
-    cairo_pattern_set_filter(cairo_get_source(cr_), filter);
+    cairo_pattern_set_filter(cairo_get_source(cr_),
+                             item.interpolation == ImageOptions::Interpolation::none
+                                 ? CAIRO_FILTER_NEAREST
+                                 : CAIRO_FILTER_GOOD);
     cairo_paint(cr_);
     cairo_restore(cr_);
-    cairo_surface_destroy(s);
   }
 
   void endLayer() {
     if (layers_.empty()) return;
     const Layer layer = layers_.back();
     layers_.pop_back();
-    const DisplayItem& item = *layer.item;
-    if (layer.content) {
-      cairo_pattern_t* mask = cairo_pop_group(cr_);
-      cairo_set_source(cr_, layer.content);
-      cairo_mask(cr_, mask);
-      cairo_pattern_destroy(mask);
-      cairo_pattern_destroy(layer.content);
-      cairo_restore(cr_);
-      return;
-    }
     cairo_pattern_t* group = cairo_pop_group(cr_);
-    cairo_surface_t* surface = nullptr;
-    cairo_pattern_get_surface(group, &surface);
-    cairo_matrix_t matrix;
-    cairo_pattern_get_matrix(group, &matrix);
-    if (item.shadow && surface) {
-      cairo_surface_t* shade = alphaOf(surface);
-      blurSurface(shade, deviceLength(cr_, item.shadow->radius / 2));
-      cairo_pattern_t* mask = cairo_pattern_create_for_surface(shade);
-      cairo_pattern_set_matrix(mask, &matrix);
-      cairo_save(cr_);
-      cairo_translate(cr_, item.shadow->x, item.shadow->y);
-      const Color& c = item.shadow->color;
-      cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.opacity * item.opacity);
-      cairo_mask(cr_, mask);
-      cairo_restore(cr_);
-      cairo_pattern_destroy(mask);
-      cairo_surface_destroy(shade);
+    if (layer.content) {
+      cairo_set_source(cr_, layer.content);
+      cairo_mask(cr_, group);
+      cairo_pattern_destroy(layer.content);
+    } else {
+      cairo_set_source(cr_, group);
+      cairo_paint_with_alpha(cr_, layer.item->opacity);
     }
-    if (item.blurRadius > 0 && surface) blurSurface(surface, deviceLength(cr_, item.blurRadius));
-    cairo_set_source(cr_, group);
-    cairo_paint_with_alpha(cr_, item.opacity);
     cairo_pattern_destroy(group);
-    cairo_restore(cr_);
+    restore();
+  }
+
+  // A layer with a blur or a shadow: its content drawn once more, at low resolution, over the
+  // part of the layer that the region needs, blurred there and enlarged back.
+  void drawEffectLayer(std::size_t i) {
+    const DisplayItem& item = list_[i];
+    save();
+    clipToPixels(item.bounds);
+    const cairo_matrix_t userToMainNow = userToMain();
+    const cairo_matrix_t mainToHere = inverted(toMain_);
+    auto deviceLength = [&](double length) {
+      double dx = length, dy = 0;
+      cairo_matrix_transform_distance(&userToMainNow, &dx, &dy);
+      return std::hypot(dx, dy);
+    };
+    if (item.shadow) {
+      const detail::BlurPlan plan = detail::planBlur(deviceLength(item.shadow->radius / 2));
+      const Rect area =
+          neededArea(analysis_.layerBounds[i], region_, analysis_.layerReach[i], plan.factor);
+      if (!area.isEmpty()) {
+        cairo_surface_t* shade = blurred(i, area, plan, CAIRO_FORMAT_A8, userToMainNow);
+        double ox = item.shadow->x, oy = item.shadow->y;
+        cairo_matrix_transform_distance(&userToMainNow, &ox, &oy);
+        const Color& c = item.shadow->color;
+        cairo_save(cr_);
+        cairo_set_matrix(cr_, &mainToHere);
+        cairo_set_source_rgba(cr_, c.red, c.green, c.blue, c.opacity * item.opacity);
+        cairo_mask_surface(cr_, shade, area.minX() + std::round(ox), area.minY() + std::round(oy));
+        cairo_restore(cr_);
+      }
+    }
+    const std::size_t end = analysis_.layerEnd[i];
+    if (item.blurRadius > 0) {
+      const detail::BlurPlan plan = detail::planBlur(deviceLength(item.blurRadius));
+      const Rect area =
+          neededArea(analysis_.layerBounds[i], region_, analysis_.layerReach[i], plan.factor);
+      if (!area.isEmpty()) {
+        cairo_surface_t* content = blurred(i, area, plan, CAIRO_FORMAT_ARGB32, userToMainNow);
+        cairo_set_matrix(cr_, &mainToHere);
+        cairo_set_source_surface(cr_, content, area.minX(), area.minY());
+        cairo_paint_with_alpha(cr_, item.opacity);
+      }
+    } else if (item.opacity < 1) {
+      cairo_push_group(cr_);
+      run(i + 1, end);
+      cairo_pop_group_to_source(cr_);
+      cairo_paint_with_alpha(cr_, item.opacity);
+    } else {
+      run(i + 1, end);
+    }
+    restore();
+  }
+
+  // The layer's content over `area` (main device pixels), blurred as `plan` says: a surface of
+  // `area`'s size, owned by the cache.
+  cairo_surface_t* blurred(std::size_t i, const Rect& area, const detail::BlurPlan& plan,
+                           cairo_format_t format, const cairo_matrix_t& userToMainNow) {
+    ValueKey key =
+        combineKeys(analysis_.key[i], combineKeys(valueKey(area.origin), valueKey(area.size)));
+    key = combineKeys(combineKeys(key, static_cast<ValueKey>(format)), valueKey(plan.radius));
+    return cache_.layer(key, [&] {
+      const int f = plan.factor;
+      const int w = pixels(area.width() / f), h = pixels(area.height() / f);
+      cairo_surface_t* small = cairo_image_surface_create(format, w, h);
+      cairo_t* cr = cairo_create(small);
+      const cairo_matrix_t mainToSmall = toSmall(area, f);
+      for (const Clip& clip : clips_) {
+        const cairo_matrix_t m = multiplied(clip.toMain, mainToSmall);
+        cairo_set_matrix(cr, &m);
+        if (clip.path) {
+          addPath(cr, *clip.path);
+        } else {
+          cairo_rectangle(cr, clip.rect.minX(), clip.rect.minY(), clip.rect.width(),
+                          clip.rect.height());
+        }
+        cairo_set_fill_rule(cr, clip.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
+      }
+      const cairo_matrix_t m = multiplied(userToMainNow, mainToSmall);
+      cairo_set_matrix(cr, &m);
+      Rasterizer inner(cr, list_, analysis_, cache_, {area}, inverted(mainToSmall));
+      inner.inheritClips(clips_);
+      inner.run(i + 1, analysis_.layerEnd[i]);
+      cairo_destroy(cr);
+      detail::boxBlur(small, plan.radius);
+      if (f == 1) return small;
+      cairo_surface_t* large = cairo_image_surface_create(format, w * f, h * f);
+      detail::enlarge(small, large, f);
+      cairo_surface_destroy(small);
+      return large;
+    });
   }
 
   cairo_t* cr_;
+  const DisplayList& list_;
+  const detail::ListAnalysis& analysis_;
+  detail::RasterCache& cache_;
+  std::vector<Rect> region_;
+  cairo_matrix_t toMain_;
+  std::vector<Clip> clips_;
+  std::vector<std::size_t> clipMarks_;
   std::vector<Layer> layers_;
 };
 
 }  // namespace
 
+namespace detail {
+
+void rasterizeInto(cairo_surface_t* target, const DisplayList& list, const ListAnalysis& analysis,
+                   double scale, const std::vector<Rect>& region, Color background,
+                   bool alreadyClear, RasterCache& cache) {
+  if (region.empty()) return;
+  cairo_t* cr = cairo_create(target);
+  for (const auto& r : region) cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
+  cairo_clip(cr);
+  if (!alreadyClear || background != Color::clear()) {
+    cairo_set_source_rgba(cr, background.red, background.green, background.blue,
+                          background.opacity);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+  cairo_scale(cr, scale, scale);
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  Rasterizer(cr, list, analysis, cache, region, identity).run(0, list.size());
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+}
+
+}  // namespace detail
+
 Bitmap rasterize(const DisplayList& list, Size size, double scale, Color background) {
   Bitmap out(static_cast<int>(std::ceil(size.width * scale)),
              static_cast<int>(std::ceil(size.height * scale)));
-  cairo_t* cr = cairo_create(out.surface());
-  cairo_set_source_rgba(cr, background.red, background.green, background.blue, background.opacity);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_scale(cr, scale, scale);
-  Rasterizer(cr).run(list);
-  cairo_destroy(cr);
-  cairo_surface_flush(out.surface());
+  detail::RasterCache cache;
+  detail::rasterizeInto(out.surface(), list, detail::analyzeList(list, scale), scale,
+                        {Rect(0, 0, out.width(), out.height())}, background, true, cache);
   return out;
 }
 

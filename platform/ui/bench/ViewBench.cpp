@@ -60,12 +60,79 @@ void BM_DisplayListOfAStill200NodeTree(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayListOfAStill200NodeTree)->Unit(benchmark::kMicrosecond);
 
+// A first frame: the whole display list rasterised into a fresh bitmap, nothing cached.
 void BM_FullRenderOfThePanelAtScale2(benchmark::State& state) {
   VirtualMainLoop main;
   HostingView host(panel(0), {756, 491}, 2);
-  for (auto _ : state) benchmark::DoNotOptimize(host.render());
+  for (auto _ : state) benchmark::DoNotOptimize(rasterize(host.displayList(), {756, 491}, 2));
 }
 BENCHMARK(BM_FullRenderOfThePanelAtScale2)->Unit(benchmark::kMillisecond);
+
+// A view that swings its opacity for ever once it appears.
+struct Pulsing {
+  View content;
+  View body() const {
+    const auto on = localState(false);
+    return content.opacity(on() ? 1.0 : 0.4)
+        .animation(Animation::easeInOut(1.1).repeatForever(true), on())
+        .onAppear([on] { on.set(true); });
+  }
+};
+
+// One animation frame of `root` and its render.
+void frames(benchmark::State& state, View root) {
+  VirtualMainLoop main;
+  HostingView host(std::move(root), {756, 491}, 2);
+  main.loop().runUntilIdle();
+  host.render();
+  std::uint64_t pixels = 0;
+  for (auto _ : state) {
+    main.loop().advanceBy(seconds(1.0 / 60));
+    benchmark::DoNotOptimize(host.render());
+    pixels += host.lastRenderedPixels();
+  }
+  state.counters["pixels"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+
+// The panel is still but for a task chip's pulsing halo.
+void BM_PulseFrameOnAStillPanel(benchmark::State& state) {
+  const View halo = Circle().fill(Color::rgb(0.42, 0.95, 0.56, 0.18)).frame(13, 13);
+  frames(state, ZStack(Alignment::topLeading, {panel(0), View(Pulsing{halo}).offset(30, 40)}));
+}
+BENCHMARK(BM_PulseFrameOnAStillPanel)->Unit(benchmark::kMicrosecond);
+
+ImageRef artwork(int side) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4));
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = static_cast<std::uint8_t>(i / 4 % 251);
+    rgba[i + 1] = static_cast<std::uint8_t>(i / 4 / static_cast<std::size_t>(side) % 253);
+    rgba[i + 2] = 128;
+    rgba[i + 3] = 255;
+  }
+  return std::make_shared<const Image>(side, side, std::move(rgba));
+}
+
+// A now-playing card, its 600-pixel artwork drawn at 48 points with high interpolation, the
+// whole card fading in and out (so every frame redraws the artwork).
+void BM_ArtworkCardFrame(benchmark::State& state) {
+  const View card =
+      HStack(10.0,
+             {ImageView(artwork(600),
+                        {.resizable = true, .interpolation = ImageOptions::Interpolation::high})
+                  .frame(48, 48)
+                  .clipShape(RoundedRectangle(10, CornerStyle::continuous)),
+              VStack(HorizontalAlignment::leading, 2.0,
+                     {Text("Song title").font(Font::system(11, FontWeight::semibold)),
+                      Text("Artist").font(Font::system(10)).foregroundStyle(Color::white(0.6)),
+                      Capsule().fill(Color::white(0.3)).frame(120, 3)}),
+              Spacer(0)})
+          .padding(10)
+          .frame(260, 68)
+          .background(RoundedRectangle(16, CornerStyle::continuous).fill(Color::black()));
+  frames(state, View(Pulsing{card}).frame({.maxWidth = infinity, .maxHeight = infinity}));
+}
+BENCHMARK(BM_ArtworkCardFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RasteriseOnly(benchmark::State& state) {
   VirtualMainLoop main;
