@@ -61,6 +61,14 @@ struct Rect {
     return Rect(x0, y0, std::min(maxX(), o.maxX()) - x0, std::min(maxY(), o.maxY()) - y0);
   }
 
+  // The smallest rectangle holding both; an empty one adds nothing.
+  Rect united(const Rect& o) const {
+    if (o.isEmpty()) return *this;
+    if (isEmpty()) return o;
+    const double x0 = std::min(minX(), o.minX()), y0 = std::min(minY(), o.minY());
+    return Rect(x0, y0, std::max(maxX(), o.maxX()) - x0, std::max(maxY(), o.maxY()) - y0);
+  }
+
   bool operator==(const Rect&) const = default;
 };
 

@@ -32,10 +32,10 @@ Bitmap KeptFrame::draw(std::optional<std::uint64_t> version,
   rasterized_ = 0;
   if (sameGeometry && version && version == version_) return Bitmap(cairo_surface_reference(kept_));
   DisplayList list = paint();
-  ListAnalysis analysis = analyzeList(list, scale);
   const int width = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
   const int height = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
   const Rect whole(0, 0, width, height);
+  ListAnalysis analysis = analyzeList(list, whole.size, scale);
   std::vector<Rect> region;
   const bool fresh = !sameGeometry;
   if (sameGeometry) {

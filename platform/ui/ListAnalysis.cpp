@@ -19,14 +19,7 @@ constexpr std::size_t kMaxDamageBoxes = 8;
 
 // Also grows a box of no width or height (a straight line's).
 Rect inflate(const Rect& r, double by) {
-  return Rect(r.minX() - by, r.minY() - by, r.width() + 2 * by, r.height() + 2 * by);
-}
-
-Rect unite(const Rect& a, const Rect& b) {
-  if (a.isEmpty()) return b;
-  if (b.isEmpty()) return a;
-  const double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
-  return Rect(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+  return r.insetBy(-by, -by);
 }
 
 Rect outwardToPixels(const Rect& r) {
@@ -176,9 +169,9 @@ struct State {
 
 class Analyzer {
  public:
-  Analyzer(const DisplayList& list, double scale, ListAnalysis& out) : list_(list), out_(out) {
-    const double big = 1e9;
-    states_.push_back({AffineTransform::scale(scale, scale), Rect(-big, -big, 2 * big, 2 * big),
+  Analyzer(const DisplayList& list, Size pixels, double scale, ListAnalysis& out)
+      : list_(list), out_(out) {
+    states_.push_back({AffineTransform::scale(scale, scale), Rect({0, 0}, pixels),
                        combineKeys(0x5ca1e, valueKey(scale)), 0});
   }
 
@@ -286,15 +279,14 @@ class Analyzer {
     for (std::size_t s = top().spreads; s-- > 0 && !r.isEmpty();) {
       const Spread& spread = spreads_[s];
       const Rect spreadOut = inflate(r, spread.reach);
-      Rect shadow = spreadOut;
-      shadow.origin = {shadow.origin.x + spread.offset.x, shadow.origin.y + spread.offset.y};
-      r = unite(spreadOut, shadow).intersection(spread.clip);
+      r = spreadOut.united(spreadOut.offsetBy(spread.offset.x, spread.offset.y))
+              .intersection(spread.clip);
     }
     out_.extent[i] = r;
     out_.key[i] = combineKeys(drawingKey(item), top().context);
     out_.drawn.push_back(i);
     for (std::size_t open : openLayers_) {
-      out_.extent[open] = unite(out_.extent[open], r);
+      out_.extent[open] = out_.extent[open].united(r);
       out_.key[open] = combineKeys(out_.key[open], out_.key[i]);
     }
   }
@@ -314,7 +306,7 @@ std::vector<Rect> merged(std::vector<Rect> boxes) {
     for (std::size_t a = 0; a < boxes.size() && !changed; ++a) {
       for (std::size_t b = a + 1; b < boxes.size(); ++b) {
         if (!boxes[a].intersects(boxes[b])) continue;
-        boxes[a] = unite(boxes[a], boxes[b]);
+        boxes[a] = boxes[a].united(boxes[b]);
         boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(b));
         changed = true;
         break;
@@ -323,7 +315,7 @@ std::vector<Rect> merged(std::vector<Rect> boxes) {
   }
   if (boxes.size() > kMaxDamageBoxes) {
     Rect all;
-    for (const auto& r : boxes) all = unite(all, r);
+    for (const auto& r : boxes) all = all.united(r);
     boxes = {all};
   }
   return boxes;
@@ -331,9 +323,9 @@ std::vector<Rect> merged(std::vector<Rect> boxes) {
 
 }  // namespace
 
-ListAnalysis analyzeList(const DisplayList& list, double scale) {
+ListAnalysis analyzeList(const DisplayList& list, Size pixels, double scale) {
   ListAnalysis out;
-  Analyzer(list, scale, out).run();
+  Analyzer(list, pixels, scale, out).run();
   return out;
 }
 

@@ -8,7 +8,8 @@
 
 namespace platform::ui::detail {
 
-// What a display list draws where, in device pixels of a bitmap at `scale`: the geometry the
+// What a display list draws where, in device pixels of a bitmap of `pixels` at `scale` (nothing
+// beyond the bitmap counts, as nothing beyond it is drawn): the geometry the
 // rasteriser culls by and the fingerprints that frame-to-frame damage is found from. Per item:
 // - `extent`: the pixels the item may change, after its transforms, clips and the spread of
 //   the blurs and shadows around it (a conservative box); for a layer, all of its content's;
@@ -28,7 +29,7 @@ struct ListAnalysis {
   std::vector<std::size_t> drawn;
 };
 
-ListAnalysis analyzeList(const DisplayList& list, double scale);
+ListAnalysis analyzeList(const DisplayList& list, Size pixels, double scale);
 
 // The device-pixel boxes whose pixels differ between two analysed lists at the same size:
 // where the drawn items differ, their old and their new extents. Few boxes, merged where they

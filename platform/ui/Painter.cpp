@@ -11,14 +11,7 @@ namespace {
 constexpr double kLayerMargin = 2;
 
 Rect inflate(const Rect& r, double by) {
-  return Rect(r.minX() - by, r.minY() - by, r.width() + 2 * by, r.height() + 2 * by);
-}
-
-Rect unite(const Rect& a, const Rect& b) {
-  if (a.isEmpty()) return b;
-  if (b.isEmpty()) return a;
-  const double x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
-  return Rect(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+  return r.insetBy(-by, -by);
 }
 
 class Painter {
@@ -36,7 +29,7 @@ class Painter {
     const Rect f = presentedFrame(e, ctx);
     Rect r(0, 0, f.size.width, f.size.height);
     for (const Element* c : e.children)
-      r = unite(r, localTransform(*c, ctx).applyToBounds(contentBounds(*c, ctx)));
+      r = r.united(localTransform(*c, ctx).applyToBounds(contentBounds(*c, ctx)));
     if (e.kind == NodeKind::blur) return inflate(r, 3 * blurRadius(e, ctx));
     if (e.kind == NodeKind::shadow) {
       const Values v = shadowValues(e, ctx);

@@ -122,19 +122,7 @@ bool intersectsAny(const Rect& r, const std::vector<Rect>& region) {
 // grid of `factor` pixels that starts at the layer's corner (so every frame samples alike).
 Rect neededArea(const Rect& bounds, const std::vector<Rect>& region, double reach, int factor) {
   Rect need;
-  for (const auto& r : region) {
-    const Rect grown(r.minX() - reach, r.minY() - reach, r.width() + 2 * reach,
-                     r.height() + 2 * reach);
-    const Rect part = grown.intersection(bounds);
-    if (part.isEmpty()) continue;
-    if (need.isEmpty()) {
-      need = part;
-    } else {
-      const double x0 = std::min(need.minX(), part.minX()), y0 = std::min(need.minY(), part.minY());
-      need = Rect(x0, y0, std::max(need.maxX(), part.maxX()) - x0,
-                  std::max(need.maxY(), part.maxY()) - y0);
-    }
-  }
+  for (const auto& r : region) need = need.united(r.insetBy(-reach, -reach).intersection(bounds));
   if (need.isEmpty()) return need;
   auto down = [&](double v, double origin) {
     return origin + std::floor((v - origin) / factor) * factor;
@@ -489,8 +477,9 @@ Bitmap rasterize(const DisplayList& list, Size size, double scale, Color backgro
   Bitmap out(static_cast<int>(std::ceil(size.width * scale)),
              static_cast<int>(std::ceil(size.height * scale)));
   detail::RasterCache cache;
-  detail::rasterizeInto(out.surface(), list, detail::analyzeList(list, scale), scale,
-                        {Rect(0, 0, out.width(), out.height())}, background, true, cache);
+  const Rect whole(0, 0, out.width(), out.height());
+  detail::rasterizeInto(out.surface(), list, detail::analyzeList(list, whole.size, scale), scale,
+                        {whole}, background, true, cache);
   return out;
 }
 
