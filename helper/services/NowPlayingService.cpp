@@ -26,6 +26,9 @@ constexpr const char* kLegacyNotifications[] = {
     "kMRMediaRemoteNowPlayingApplicationDidChangeNotification",
 };
 constexpr double kPollInterval = 3.0;
+// The artwork is drawn at most 56 points wide (the music card's glow; the tile is 48), on
+// screens of up to two pixels a point.
+constexpr double kArtworkPixelSize = 112;
 
 }  // namespace
 
@@ -127,9 +130,17 @@ void NowPlayingService::applySnapshot(const NowPlayingSnapshot& snapshot) {
   currentSnapshot_ = snapshot;
 }
 
-platform::ImageRef NowPlayingService::artworkImage(const NowPlayingSnapshot& snapshot) const {
+platform::ImageRef NowPlayingService::decodedArtwork(
+    const platform::mediaremote::ByteBuffer& bytes) {
+  if (bytes == lastArtworkBytes_ && !bytes.empty()) return lastArtwork_;
+  lastArtwork_ = platform::decodeScaledImage(bytes, kArtworkPixelSize);
+  lastArtworkBytes_ = bytes;
+  return lastArtwork_;
+}
+
+platform::ImageRef NowPlayingService::artworkImage(const NowPlayingSnapshot& snapshot) {
   if (snapshot.artworkData) {
-    if (auto image = platform::decodeImage(*snapshot.artworkData)) return image;
+    if (auto image = decodedArtwork(*snapshot.artworkData)) return image;
   }
   if (snapshot.bundleIdentifier.empty()) return nullptr;
   // The identifier comes from the adapter: it is only ever a key of the workspace's lookups.

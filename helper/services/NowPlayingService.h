@@ -78,7 +78,10 @@ class NowPlayingService {
   // The legacy backend and what both share.
   void loadMediaRemote();
   void applySnapshot(const nowplaying::NowPlayingSnapshot& snapshot);
-  platform::ImageRef artworkImage(const nowplaying::NowPlayingSnapshot& snapshot) const;
+  platform::ImageRef artworkImage(const nowplaying::NowPlayingSnapshot& snapshot);
+  // The snapshot's artwork bytes as an image at most the size it is drawn at, decoded only when
+  // the bytes differ from the last ones.
+  platform::ImageRef decodedArtwork(const platform::mediaremote::ByteBuffer& bytes);
   void startLegacyObservation();
   void fetchNowPlaying();
   void fetchInTask();
@@ -122,6 +125,9 @@ class NowPlayingService {
   std::optional<Backend> backend_;
   bool isSetup_ = false;
   nowplaying::NowPlayingSnapshot currentSnapshot_;
+  // The last artwork bytes decoded and what they gave (none when they did not decode).
+  platform::mediaremote::ByteBuffer lastArtworkBytes_;
+  platform::ImageRef lastArtwork_;
 
   platform::WeakFactory<NowPlayingService> weakFactory_{this};
 };

@@ -31,6 +31,13 @@ ImageRef createThumbnail(const std::filesystem::path& path, double maxPixelSize,
 ImageRef decodeImage(std::span<const std::uint8_t> bytes,
                      std::uint64_t maxDecodedPixels = kMaximumDecodedPixels);
 
+// The same picture scaled down while it loads, keeping its aspect ratio, so that its longer
+// side is at most `maxPixelSize` pixels (a smaller picture keeps its size): a large picture
+// costs only the memory of its scaled form where the format allows (JPEG decodes at a fraction
+// of its size). Null as for decodeImage, and when `maxPixelSize` is below one pixel.
+ImageRef decodeScaledImage(std::span<const std::uint8_t> bytes, double maxPixelSize,
+                           std::uint64_t maxDecodedPixels = kMaximumDecodedPixels);
+
 // The first page of the PDF document at `path`, stretched over `pixelWidth` x `pixelHeight`
 // pixels on a transparent background. Null when the file is no readable PDF with a page, or
 // when the size is empty or too large.

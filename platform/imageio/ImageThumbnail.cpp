@@ -99,8 +99,13 @@ ImageRef createThumbnail(const std::filesystem::path& path, double maxPixelSize,
 }
 
 ImageRef decodeImage(std::span<const std::uint8_t> bytes, std::uint64_t maxDecodedPixels) {
-  if (bytes.empty()) return nullptr;
-  SizeLimits limits{std::numeric_limits<double>::infinity(), maxDecodedPixels};
+  return decodeScaledImage(bytes, std::numeric_limits<double>::infinity(), maxDecodedPixels);
+}
+
+ImageRef decodeScaledImage(std::span<const std::uint8_t> bytes, double maxPixelSize,
+                           std::uint64_t maxDecodedPixels) {
+  if (bytes.empty() || !(maxPixelSize >= 1)) return nullptr;
+  SizeLimits limits{maxPixelSize, maxDecodedPixels};
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(prepareSize), &limits);
   const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);

@@ -296,7 +296,7 @@ TEST_F(AdapterStream, aBurstOfAThousandLinesAndAMegabyteArtworkLineArriveInOrder
     ASSERT_EQ(titles[static_cast<std::size_t>(i) + 1], "Track " + std::to_string(i));
   EXPECT_EQ(titles[1001], "Big");
   ASSERT_EQ(artworkWidths.size(), 1003u);
-  EXPECT_EQ(artworkWidths[1001], 512) << "the big line's artwork was decoded";
+  EXPECT_EQ(artworkWidths[1001], 112) << "the big line's artwork was decoded, at its drawn size";
   EXPECT_EQ(artworkWidths[1002], 0) << "the next track has none";
   EXPECT_EQ(logLines().back(), kLaunched) << "no line failed";
 }

@@ -46,6 +46,19 @@ const std::string kRed =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/"
     "iZk9HQAAAABJRU5ErkJggg==";
 
+TEST_F(AdapterArtwork, artworkIsDecodedAtItsDrawnSizeAndOnlyWhenItsBytesChange) {
+  const auto big = R"({"title":"T","artworkData":")" + base64(noisePng(600, 300)) + "\"}";
+  const auto other = R"({"title":"T","artworkData":")" + base64(noisePng(300, 600)) + "\"}";
+  const auto shown = artworkAfter({big, big, other});
+  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_TRUE(shown[0]);
+  EXPECT_EQ(shown[0]->pixelWidth(), 112);
+  EXPECT_EQ(shown[0]->pixelHeight(), 56);
+  EXPECT_EQ(shown[1], shown[0]) << "the same bytes again are not decoded again";
+  ASSERT_TRUE(shown[2]);
+  EXPECT_EQ(shown[2]->pixelHeight(), 112);
+}
+
 TEST_F(AdapterArtwork, theInstalledApplicationsIconStandsInForMissingArtwork) {
   platform::setInstalledApplications({{"com.example.player", player()}});
   const auto icon = platform::iconForFile(player());
