@@ -1,7 +1,9 @@
 #include <cairo.h>
+#include <dlfcn.h>
 #include <poppler.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imageio/GObjectPtr.h"
@@ -42,6 +44,40 @@ ImageRef toImage(cairo_surface_t* surface, int width, int height) {
   return std::make_shared<const Image>(width, height, std::move(out));
 }
 
+// Poppler and what it brings (NSS, TIFF, OpenJPEG, Little CMS) take milliseconds to load and
+// bind, which a program that may never see a PDF would pay at every start: it is loaded on the
+// first PDF instead.
+struct PopplerFunctions {
+  decltype(&poppler_document_new_from_file) documentNewFromFile;
+  decltype(&poppler_document_get_n_pages) documentGetNPages;
+  decltype(&poppler_document_get_page) documentGetPage;
+  decltype(&poppler_page_get_size) pageGetSize;
+  decltype(&poppler_page_render) pageRender;
+};
+
+template <class F>
+bool bind(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// None when the library or one of its functions is missing: then no PDF has a first page.
+const PopplerFunctions* poppler() {
+  static const std::optional<PopplerFunctions> loaded = []() -> std::optional<PopplerFunctions> {
+    void* library = ::dlopen(PLATFORM_POPPLER_GLIB_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return std::nullopt;
+    PopplerFunctions f{};
+    if (!bind(library, "poppler_document_new_from_file", f.documentNewFromFile) ||
+        !bind(library, "poppler_document_get_n_pages", f.documentGetNPages) ||
+        !bind(library, "poppler_document_get_page", f.documentGetPage) ||
+        !bind(library, "poppler_page_get_size", f.pageGetSize) ||
+        !bind(library, "poppler_page_render", f.pageRender))
+      return std::nullopt;
+    return f;
+  }();
+  return loaded ? &*loaded : nullptr;
+}
+
 }  // namespace
 
 ImageRef renderPdfFirstPage(const std::filesystem::path& path, int pixelWidth, int pixelHeight,
@@ -52,14 +88,15 @@ ImageRef renderPdfFirstPage(const std::filesystem::path& path, int pixelWidth, i
     return nullptr;
   std::unique_ptr<char, decltype(&g_free)> uri(
       g_filename_to_uri(std::filesystem::absolute(path).c_str(), nullptr, nullptr), &g_free);
-  if (!uri) return nullptr;
-  GObjectPtr<PopplerDocument> document(poppler_document_new_from_file(uri.get(), nullptr, nullptr));
-  if (!document || poppler_document_get_n_pages(document.get()) < 1) return nullptr;
-  GObjectPtr<PopplerPage> page(poppler_document_get_page(document.get(), 0));
+  const PopplerFunctions* pdf = poppler();
+  if (!uri || !pdf) return nullptr;
+  GObjectPtr<PopplerDocument> document(pdf->documentNewFromFile(uri.get(), nullptr, nullptr));
+  if (!document || pdf->documentGetNPages(document.get()) < 1) return nullptr;
+  GObjectPtr<PopplerPage> page(pdf->documentGetPage(document.get(), 0));
   if (!page) return nullptr;
   double pageWidth = 0;
   double pageHeight = 0;
-  poppler_page_get_size(page.get(), &pageWidth, &pageHeight);
+  pdf->pageGetSize(page.get(), &pageWidth, &pageHeight);
   if (!(pageWidth > 0) || !(pageHeight > 0)) return nullptr;
 
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
@@ -69,7 +106,7 @@ ImageRef renderPdfFirstPage(const std::filesystem::path& path, int pixelWidth, i
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
     // Stretched: the page's aspect ratio is not kept.
     cairo_scale(cr.get(), pixelWidth / pageWidth, pixelHeight / pageHeight);
-    poppler_page_render(page.get(), cr.get());
+    pdf->pageRender(page.get(), cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   }
   return toImage(surface.get(), pixelWidth, pixelHeight);

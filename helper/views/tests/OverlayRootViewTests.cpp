@@ -214,6 +214,19 @@ TEST(OverlayRootView, theRowsGrowFromTheTopAndFadeIn) {
   EXPECT_EQ(overlay.find("expandedLayer").opacity, 1);
 }
 
+TEST(OverlayRootView, aStillOverlayDrawsNoFramesAndEvaluatesNothing) {
+  for (const auto phase : {OverlayPhase::hidden, OverlayPhase::compact, OverlayPhase::error}) {
+    SCOPED_TRACE(std::string(rawValue(phase)));
+    Overlay overlay(phase);
+    const auto frames = overlay.host->frameCount();
+    const auto evaluations = overlay.host->evaluationCount();
+    overlay.advance(10);
+    EXPECT_EQ(overlay.host->frameCount(), frames);
+    EXPECT_EQ(overlay.host->evaluationCount(), evaluations);
+    EXPECT_FALSE(overlay.host->isAnimating());
+  }
+}
+
 ItemProvider providing(std::string_view type, std::string_view value) {
   ItemProvider provider;
   provider.registerData(std::string(type), Bytes(value.begin(), value.end()));
