@@ -20,6 +20,7 @@ namespace platform::ui::detail {
 using ElementId = std::uint64_t;
 
 struct Environment {
+  bool operator==(const Environment&) const = default;
   Font font;
   Paint foreground = Color::black();
   int lineLimit = 0;  // 0: no limit
@@ -42,6 +43,10 @@ struct Element {
   bool isPressed = false;  // buttons
   // A geometry reader's content, built for this size.
   std::optional<Size> geometryBuiltFor;
+  // What the element's body made (a component's body, a button's styled label, a timeline's or
+  // geometry reader's content), kept alive with the element so that a later evaluation can
+  // take the subtree over.
+  std::shared_ptr<const Node> made;
 
   // Layout result: origin relative to the parent's origin, and size.
   Rect frame;
@@ -68,6 +73,11 @@ class ElementTree {
   Element& make() { return elements_.emplace_back(); }
   const Environment* environment(Environment env) { return &envs_.emplace_back(std::move(env)); }
   void retain(View v) { retained_.push_back(std::move(v)); }
+  // The environment a copied element takes: its parent's when they shared one.
+  const Environment* environmentLike(const Environment* original, const Environment* parentOriginal,
+                                     const Environment* parentCopy) {
+    return original == parentOriginal ? parentCopy : environment(*original);
+  }
   std::size_t size() const { return elements_.size(); }
   std::deque<Element>& elements() { return elements_; }
 

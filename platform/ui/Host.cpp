@@ -45,17 +45,30 @@ WallSeconds Host::timelineDate(ElementId id, double interval, WallSeconds wallNo
 }
 
 void Host::invalidate(std::optional<Animation> animation) {
+  request(animation, std::nullopt);
+}
+
+void Host::invalidateComponent(ElementId component, std::optional<Animation> animation) {
+  request(animation, component);
+}
+
+void Host::request(std::optional<Animation> animation, std::optional<ElementId> component) {
   ++changes;
-  if (scheduled && animation != pendingAnimation) {
-    if (updating) {
-      if (animation) pendingAnimation = animation;
-      return;
-    }
+  if (scheduled && animation != pendingAnimation && !updating) {
     // The changes of the transaction before are all stored: they animate with their own
     // animation, in an evaluation of their own, before this one's first store lands.
     update(Actions::posted);
   }
-  if (!scheduled) pendingAnimation = animation;
+  if (!component) {
+    changedComponents.reset();
+  } else if (changedComponents) {
+    changedComponents->insert(*component);
+  }
+  if (scheduled) {
+    if (animation) pendingAnimation = animation;
+    return;
+  }
+  pendingAnimation = animation;
   scheduleUpdate();
 }
 
@@ -76,8 +89,26 @@ void Host::update(Actions when) {
   std::unordered_map<ElementId, ValueKey> nextAnimationKeys;
   std::unordered_set<ElementId> live;
 
+  // Only the components whose state changed, and those animating their values, call their
+  // bodies again; the paths to them are evaluated, everything else is taken over.
+  std::unordered_set<ElementId> changedPaths;
+  auto changed = std::exchange(changedComponents, std::optional(std::unordered_set<ElementId>{}));
+  if (changed && tree) {
+    for (const auto& e : tree->elements()) {
+      if (e.kind != NodeKind::component) continue;
+      if (engine.isAnimating(e.id, Channel::componentData)) changed->insert(e.id);
+      if (!changed->contains(e.id)) continue;
+      for (const Element* a = &e; a && changedPaths.insert(a->id).second; a = a->parent) {
+      }
+    }
+  }
   engine.beginPass();
   ResolveContext ctx;
+  if (changed && tree) {
+    ctx.previous = &index;
+    ctx.changedPaths = &changedPaths;
+    ctx.changedComponents = &*changed;
+  }
   ctx.states = &states;
   ctx.liveComponents = &live;
   ctx.listsWithDuplicateIds = &listsWithDuplicateIds;
@@ -234,6 +265,7 @@ std::vector<std::function<void()>> Host::runLifecycle(
               auto found = self->index.find(id);
               if (found == self->index.end()) return;
               if (isTimeline) {
+                self->changedComponents.reset();
                 self->scheduleUpdate();
                 return;
               }
@@ -280,12 +312,13 @@ void Host::scheduleFrames() {
 void Host::frameTick() {
   ++frames;
   const Instant t = now();
+  // Components animating their values build their bodies again, the last time at the end.
   bool componentsAnimate = false;
   for (auto& e : tree->elements()) {
-    if (e.kind == NodeKind::component && engine.isAnimating(e.id, Channel::componentData)) {
-      componentsAnimate = true;
-      break;
-    }
+    if (e.kind != NodeKind::component || !engine.isAnimating(e.id, Channel::componentData))
+      continue;
+    componentsAnimate = true;
+    if (changedComponents) changedComponents->insert(e.id);
   }
   engine.prune(t);
   std::erase_if(ghosts,

@@ -43,6 +43,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   // Stores of one transaction make one evaluation, a turn later; a store of another
   // transaction first evaluates the changes before it, so each animates with its own.
   void invalidate(std::optional<Animation> animation) override;
+  void invalidateComponent(ElementId component, std::optional<Animation> animation) override;
   // Evaluates on the next turn without counting a change (a timeline's tick).
   void scheduleUpdate();
   // The view callbacks an evaluation calls (appear, change, disappear, hover) run at its end, or
@@ -58,6 +59,9 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::uint64_t frames = 0;
   std::uint64_t changes = 0;
   bool scheduled = false;
+  // The components whose view state changed since the last evaluation; none: everything may
+  // have changed, and the next evaluation calls every body.
+  std::optional<std::unordered_set<ElementId>> changedComponents;
   bool updating = false;
   std::optional<Animation> pendingAnimation;
   std::optional<Animation> pendingAnimationForData;  // the evaluation's, for animatable views
@@ -137,6 +141,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::vector<std::function<void()>> runLifecycle(
       const std::unordered_map<ElementId, Element*>& previous);
   void syncFocus();
+  void request(std::optional<Animation> animation, std::optional<ElementId> component);
   void scheduleFrames();
   void frameTick();
   void focusField(std::optional<ElementId> field);

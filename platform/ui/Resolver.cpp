@@ -114,8 +114,56 @@ void Resolver::resolveChildren(const std::vector<View>& views, Element& parent,
     addFlattened(views[i], combineKeys(0x5eULL, i), parent, scope, seen);
 }
 
+const Element* Resolver::unchanged(const Node& node, ElementId id, const Scope& scope,
+                                   bool onChangedPath) const {
+  if (!ctx_.changedPaths || ctx_.changedPaths->contains(id) != onChangedPath) return nullptr;
+  auto it = ctx_.previous->find(id);
+  if (it == ctx_.previous->end()) return nullptr;
+  const Element& old = *it->second;
+  if (old.kind != node.kind || !(*old.env == *scope.env)) return nullptr;
+  if (old.node == &node) return &old;
+  if (node.kind != NodeKind::component) return nullptr;
+  const auto& now = static_cast<const ComponentNode&>(node).body;
+  const auto& before = old.as<ComponentNode>().body;
+  const bool same = now.sameValue && now.sameValue == before.sameValue &&
+                    now.sameValue(now.value.get(), before.value.get());
+  return same ? &old : nullptr;
+}
+
+Element* Resolver::takeOver(const Element& old, const Node& node, Element* parent,
+                            const Scope& scope) {
+  Element& e = tree_.make();
+  e.id = old.id;
+  e.kind = old.kind;
+  e.node = &node;
+  e.parent = parent;
+  e.env = scope.env;
+  e.animation = scope.animation;
+  e.isPressed = old.isPressed;
+  e.geometryBuiltFor = old.geometryBuiltFor;
+  e.made = old.made;
+  e.frame = old.frame;
+  e.cache = old.cache;
+  e.cacheCount = old.cacheCount;
+  e.cacheNext = old.cacheNext;
+  if (e.kind == NodeKind::component) ctx_.liveComponents->insert(e.id);
+  if (e.kind == NodeKind::animation) (*ctx_.animationKeys)[e.id] = e.as<AnimationNode>().key;
+  e.children.reserve(old.children.size());
+  for (const Element* c : old.children) {
+    const Scope inner{tree_.environmentLike(c->env, old.env, e.env), scope.animation};
+    e.children.push_back(takeOver(*c, *c->node, &e, inner));
+  }
+  return &e;
+}
+
 Element* Resolver::resolve(const View& view, Element* parent, ElementId id, const Scope& scope) {
   const Node& node = view.node();
+  if (node.kind == NodeKind::component)
+    id = combineKeys(id, stringKey(static_cast<const ComponentNode&>(node).name));
+  if (node.kind == NodeKind::identity)
+    id = combineKeys(id, combineKeys(0x1dULL, static_cast<const IdentityNode&>(node).key));
+  if (const Element* old = unchanged(node, id, scope, false))
+    return takeOver(*old, node, parent, scope);
   Element& e = tree_.make();
   e.kind = node.kind;
   e.node = &node;
@@ -156,7 +204,7 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       View content = timeline.build(ctx_.timelineDate ? ctx_.timelineDate(e.id, timeline.interval)
                                                       : ctx_.wallNow);
       resolveContent(content, scope);
-      tree_.retain(std::move(content));
+      e.made = content.nodePointer();
       break;
     }
     case NodeKind::group: {
@@ -171,10 +219,15 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
     }
     case NodeKind::component: {
       const auto& comp = static_cast<const ComponentNode&>(node);
-      e.id = combineKeys(id, stringKey(comp.name));
       View body;
-      {
-        StateScope stateScope{&(*ctx_.states)[e.id], 0, ctx_.sink};
+      const Element* before = ctx_.changedComponents && !ctx_.changedComponents->contains(e.id)
+                                  ? unchanged(node, e.id, scope, true)
+                                  : nullptr;
+      if (before && before->made) {
+        ctx_.liveComponents->insert(e.id);
+        body = View(before->made);
+      } else {
+        StateScope stateScope{&(*ctx_.states)[e.id], 0, ctx_.sink, e.id};
         ctx_.liveComponents->insert(e.id);
         ScopeGuard guard(&stateScope);
         std::optional<AnimatableData> presented;
@@ -183,7 +236,7 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
         body = presented ? comp.body.makeAnimated(*presented) : comp.body.make();
       }
       resolveContent(body, scope);
-      tree_.retain(std::move(body));
+      e.made = body.nodePointer();
       break;
     }
     case NodeKind::button: {
@@ -193,7 +246,7 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
           scope.env->buttonStyle ? *scope.env->buttonStyle : ButtonStyle::plain();
       View body = style.makeBody({button.label, e.isPressed});
       resolveContent(body, scope);
-      tree_.retain(std::move(body));
+      e.made = body.nodePointer();
       break;
     }
     case NodeKind::environment:
@@ -214,9 +267,7 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       break;
     }
     case NodeKind::identity: {
-      const auto& ident = static_cast<const IdentityNode&>(node);
-      e.id = combineKeys(id, combineKeys(0x1dULL, ident.key));
-      resolveContent(ident.content, scope);
+      resolveContent(static_cast<const IdentityNode&>(node).content, scope);
       break;
     }
     case NodeKind::overlay:
@@ -242,7 +293,7 @@ void Resolver::buildGeometryContent(Element& reader, Size size) {
   Scope scope{withStackAxis(reader.env, std::nullopt), reader.animation};
   if (Element* c = resolve(content, &reader, combineKeys(reader.id, 0), scope))
     reader.children.push_back(c);
-  tree_.retain(std::move(content));
+  reader.made = content.nodePointer();
 }
 
 }  // namespace platform::ui::detail

@@ -27,6 +27,13 @@ struct ResolveContext {
   WallSeconds wallNow = 0;
   // The date a timeline shows: its schedule's latest tick (none: `wallNow`).
   std::function<WallSeconds(ElementId, double interval)> timelineDate;
+  // A partial evaluation: the previous evaluation's elements and the identities on the way to
+  // the components whose view state changed. Elsewhere a view made of the same node (or a
+  // component of an equal value) in an equal environment takes over its previous subtree.
+  // Null: everything is evaluated.
+  const std::unordered_map<ElementId, Element*>* previous = nullptr;
+  const std::unordered_set<ElementId>* changedPaths = nullptr;
+  const std::unordered_set<ElementId>* changedComponents = nullptr;  // they call their bodies
   // For animatable components: the values to draw now, when an animation is under way.
   std::function<std::optional<AnimatableData>(ElementId, const AnimatableData&)> presentedData;
 };
@@ -48,6 +55,11 @@ class Resolver {
     std::optional<Animation> animation;
   };
   Element* resolve(const View& view, Element* parent, ElementId id, const Scope& scope);
+  // The previous element with this identity when it shows the same view unchanged (for a
+  // component on a changed path: its previous body still holds).
+  const Element* unchanged(const Node& node, ElementId id, const Scope& scope,
+                           bool onChangedPath) const;
+  Element* takeOver(const Element& old, const Node& node, Element* parent, const Scope& scope);
   void resolveChildren(const std::vector<View>& views, Element& parent, const Scope& scope);
   void addFlattened(const View& view, ElementId segment, Element& parent, const Scope& scope,
                     std::unordered_set<ElementId>& seen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,13 +35,17 @@ namespace detail {
 class UpdateSink {
  public:
   virtual ~UpdateSink() = default;
+  // Everything may have changed (the model, the root, the bounds...).
   virtual void invalidate(std::optional<Animation> animation) = 0;
+  // Only the view state of one component (by its identity) changed.
+  virtual void invalidateComponent(std::uint64_t component, std::optional<Animation> animation) = 0;
 };
 
 class StateBoxBase {
  public:
   virtual ~StateBoxBase() = default;
   std::weak_ptr<UpdateSink> sink;
+  std::uint64_t owner = 0;  // the identity of the component whose body made it
 };
 
 template <class T>
@@ -55,6 +60,7 @@ struct StateScope {
   std::vector<std::shared_ptr<StateBoxBase>>* slots = nullptr;
   std::size_t next = 0;
   std::weak_ptr<UpdateSink> sink;
+  std::uint64_t owner = 0;
 };
 StateScope* currentStateScope();
 void logStateMismatch();
@@ -79,7 +85,8 @@ class State {
   const T& operator()() const { return box_->value; }
   // Announces the change before it stores, as the model does.
   void set(T value) const {
-    if (auto sink = box_->sink.lock()) sink->invalidate(currentTransactionAnimation());
+    if (auto sink = box_->sink.lock())
+      sink->invalidateComponent(box_->owner, currentTransactionAnimation());
     box_->value = std::move(value);
   }
   Binding<T> binding() const {
@@ -107,6 +114,7 @@ State<T> localState(T initial) {
   }
   auto box = std::make_shared<detail::StateBox<T>>(std::move(initial));
   box->sink = scope->sink;
+  box->owner = scope->owner;
   if (index < slots.size()) {
     slots[index] = box;
   } else {

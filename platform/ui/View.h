@@ -38,6 +38,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -225,7 +226,7 @@ class View {
   View modifier(M m) const {
     return component(
         typeName<M>(),
-        {[m = std::move(m), content = *this] { return View(m.body(content)); }, {}, {}});
+        {[m = std::move(m), content = *this] { return View(m.body(content)); }, {}, {}, {}, {}});
   }
 
   // For components whose values animate (see `AnimatableView` below).
@@ -234,6 +235,10 @@ class View {
     // Rebuilds the body from interpolated animatable values; empty for plain components.
     std::function<View(const AnimatableData&)> makeAnimated;
     AnimatableData data;
+    // The view value, and whether two values of its type are the same (byte for byte when its
+    // bytes tell, else by its ==); none when values cannot be compared.
+    std::shared_ptr<const void> value;
+    bool (*sameValue)(const void*, const void*) = nullptr;
   };
 
  private:
@@ -243,22 +248,34 @@ class View {
     return name;
   }
   template <class V>
+  static bool (*valueComparison())(const void*, const void*) {
+    // Bytes compare only where equal values have equal bytes (no padding, no floating point).
+    if constexpr (std::is_trivially_copyable_v<V> && std::has_unique_object_representations_v<V>) {
+      return [](const void* a, const void* b) { return std::memcmp(a, b, sizeof(V)) == 0; };
+    } else if constexpr (std::equality_comparable<V>) {
+      return [](const void* a, const void* b) {
+        return *static_cast<const V*>(a) == *static_cast<const V*>(b);
+      };
+    } else {
+      return nullptr;
+    }
+  }
+  template <class V>
   static Body makeBody(V v) {
+    auto value = std::make_shared<const V>(std::move(v));
+    Body body{[value] { return View(value->body()); }, {}, {}, value, valueComparison<V>()};
     if constexpr (requires(const V& x, V& y, const AnimatableData& d) {
                     x.animatableData();
                     y.setAnimatableData(d);
                   }) {
-      AnimatableData data = v.animatableData();
-      return {[v] { return View(v.body()); },
-              [v](const AnimatableData& d) {
-                V copy = v;
-                copy.setAnimatableData(d);
-                return View(copy.body());
-              },
-              std::move(data)};
-    } else {
-      return {[v = std::move(v)] { return View(v.body()); }, {}, {}};
+      body.data = value->animatableData();
+      body.makeAnimated = [value](const AnimatableData& d) {
+        V copy = *value;
+        copy.setAnimatableData(d);
+        return View(copy.body());
+      };
     }
+    return body;
   }
   static View component(const std::string& name, Body body);
   View onChangeKeyed(ValueKey key, std::function<void()> fire) const;

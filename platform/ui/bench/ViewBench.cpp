@@ -142,5 +142,32 @@ void BM_RasteriseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RasteriseOnly)->Unit(benchmark::kMillisecond);
 
+// One of three sibling sections of four task rows, with a view state of its own.
+struct TaskRowsSection {
+  int index;
+  std::optional<State<bool>>* highlight;  // where the section hands out its state
+  View body() const {
+    auto highlighted = localState(false);
+    if (highlight) *highlight = highlighted;
+    std::vector<View> rows;
+    for (int i = 0; i < 4; ++i) rows.push_back(row(index * 4 + i, highlighted() && i == 0));
+    return VStack(HorizontalAlignment::leading, 3.0, std::move(rows));
+  }
+};
+
+void BM_LocalStateChangeInOneOfThreeSiblings(benchmark::State& state) {
+  VirtualMainLoop main;
+  std::optional<State<bool>> highlight;
+  HostingView host(HStack(10.0, {TaskRowsSection{0, &highlight}, TaskRowsSection{1, nullptr},
+                                 TaskRowsSection{2, nullptr}}),
+                   {756, 491});
+  for (auto _ : state) {
+    highlight->set(!(*highlight)());
+    host.updateNow();
+  }
+  state.counters["nodes"] = static_cast<double>(host.elementCount());
+}
+BENCHMARK(BM_LocalStateChangeInOneOfThreeSiblings)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace platform::ui
