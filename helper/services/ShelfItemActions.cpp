@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "imageio/ImageDecoding.h"
+#include "imageio/BoundedDecoding.h"
 #include "pasteboard/Pasteboard.h"
 #include "services/ShelfItem.h"
 #include "workspace/Workspace.h"
@@ -74,15 +74,17 @@ platform::ImageRef ShelfItem::loadThumbnail(platform::Size size) const {
   // Reading a FIFO or a device would block the main thread, possibly for good.
   std::error_code error;
   if (!path || !std::filesystem::is_regular_file(*path, error)) return nullptr;
+  // A dropped file is outside input: it is decoded in a process of its own, with bounded
+  // memory and time, and one past either bound gives no thumbnail.
   if (isImageFile()) {
     const double maxPixelSize = 2 * std::max(size.width, size.height);
-    return atPointSize(platform::createThumbnail(*path, maxPixelSize), size);
+    return atPointSize(platform::createBoundedThumbnail(*path, maxPixelSize), size);
   }
   if (isPDFFile()) {
     const auto width = pixelsFor(size.width);
     const auto height = pixelsFor(size.height);
     if (!width || !height) return nullptr;
-    return atPointSize(platform::renderPdfFirstPage(*path, *width, *height), size);
+    return atPointSize(platform::renderBoundedPdfFirstPage(*path, *width, *height), size);
   }
   return nullptr;
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+#include "graphics/Image.h"
+
+namespace platform {
+
+// What one decoding of an outside file may cost: the address space its decoder may grow by,
+// and the time until it is given up.
+struct DecodingBounds {
+  std::uint64_t addressSpaceBytes = 1ull << 30;
+  std::chrono::milliseconds deadline{3000};
+};
+
+// createThumbnail and renderPdfFirstPage (ImageDecoding.h), run in a short-lived decoder
+// process of their own whose address space is limited: a file that needs more memory or time
+// than `bounds` allow gives no picture, and the caller's own memory and thread are never at
+// stake (the caller waits at most the deadline). Any thread.
+ImageRef createBoundedThumbnail(const std::filesystem::path& path, double maxPixelSize,
+                                DecodingBounds bounds = {});
+ImageRef renderBoundedPdfFirstPage(const std::filesystem::path& path, int pixelWidth,
+                                   int pixelHeight, DecodingBounds bounds = {});
+
+}  // namespace platform
