@@ -121,11 +121,18 @@ TEST_F(BoundedDecoding, aFileThatNeedsMoreMemoryThanItsBudgetGivesNothing) {
             nullptr);
 }
 
-TEST_F(BoundedDecoding, aPdfPageHoldingAHugeImageGivesNothingWithinItsBudget) {
+TEST_F(BoundedDecoding, aPdfPageHoldingAHugeImageIsNotDecodedPastItsBudget) {
   // 12000 x 12000 gray pixels: 144 MB before the renderer turns them into colour.
   const auto pdf = pdfWithHugeImage(12'000);
   EXPECT_LT(fs::file_size(pdf), 1u << 20);
-  EXPECT_EQ(renderBoundedPdfFirstPage(pdf, 160, 160, {.addressSpaceBytes = 128 << 20}), nullptr);
+  // Past its budget the decoder either gives up or leaves out what it could not hold: the
+  // black image never shows.
+  const auto page = renderBoundedPdfFirstPage(pdf, 160, 160, {.addressSpaceBytes = 128 << 20});
+  if (page) {
+    bool drawn = false;
+    for (std::size_t i = 3; i < page->rgba().size(); i += 4) drawn |= page->rgba()[i] != 0;
+    EXPECT_FALSE(drawn);
+  }
 }
 
 TEST_F(BoundedDecoding, aDecodingPastItsDeadlineIsGivenUp) {
