@@ -1,5 +1,7 @@
 #include "services/WebcamService.h"
 
+#include <utility>
+
 #include "capture/CaptureDevice.h"
 #include "core/OverlayState.h"
 #include "runloop/Check.h"
@@ -76,7 +78,7 @@ void WebcamService::setupSession() {
   }
   session_->beginConfiguration();
   session_->setSessionPreset(SessionPreset::low);
-  if (deviceInput_) session_->removeInput(deviceInput_);
+  if (deviceInput_) session_->removeInput(std::exchange(deviceInput_, nullptr));
 
   const auto cameras =
       discoverDevices({DeviceType::externalUnknown, DeviceType::builtInWideAngleCamera},
@@ -90,10 +92,13 @@ void WebcamService::setupSession() {
     session_->commitConfiguration();
     return;
   }
-  if (session_->canAddInput(made.input)) {
-    session_->addInput(made.input);
-    deviceInput_ = std::move(made.input);
+  // A session that cannot take the camera would run with nothing to show: it stays off.
+  if (!session_->canAddInput(made.input)) {
+    session_->commitConfiguration();
+    return;
   }
+  session_->addInput(made.input);
+  deviceInput_ = std::move(made.input);
   session_->commitConfiguration();
   state_.isCameraActive = true;
   startSessionIfStopped();

@@ -22,6 +22,9 @@ class OverlayState;
 // Starting and stopping are queued in call order on the session queue, so the session ends
 // up as the last call asked, whatever it was doing when asked.
 //
+// The camera counts as active only once the session holds its input: a camera the session
+// refuses leaves the preview off, and an input taken out of the session is forgotten.
+//
 // Threading: main thread only; the session starts and stops on its queue.
 class WebcamService {
  public:
@@ -43,6 +46,7 @@ class WebcamService {
   std::shared_ptr<platform::capture::CaptureSession> session_ =
       std::make_shared<platform::capture::CaptureSession>();
   platform::SerialQueue sessionQueue_{"Brimlet.WebcamService.session"};
+  // The input the session holds now, if any.
   std::shared_ptr<platform::capture::CaptureDeviceInput> deviceInput_;
   // Stays registered for the service's life; its handler finds no service afterwards.
   std::optional<platform::ObserverToken> deviceObserver_;

@@ -40,6 +40,7 @@ bool CaptureSession::canAddInput(const std::shared_ptr<CaptureDeviceInput>& inpu
 
 bool CaptureSession::canAddLocked(const std::shared_ptr<CaptureDeviceInput>& input) const {
   if (!input || !input->device()->isConnected()) return false;
+  if (!input->device()->supportsPreset(preset_)) return false;
   return std::none_of(inputs_.begin(), inputs_.end(), [&](const auto& present) {
     return present == input || present->device() == input->device();
   });

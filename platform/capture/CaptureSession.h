@@ -11,8 +11,6 @@
 
 namespace platform::capture {
 
-enum class SessionPreset { high, medium, low };
-
 // A capture session: inputs and a preset, changed between begin and commit of a
 // configuration, and started or stopped as a whole. Starting and stopping block the caller
 // and belong on a serial queue of the caller's, never the main thread.
@@ -36,8 +34,8 @@ class CaptureSession {
   void setSessionPreset(SessionPreset preset);
   SessionPreset sessionPreset() const;
 
-  // False for an input already in the session, for a second input of the same device, and
-  // for an input whose device is gone.
+  // False for an input already in the session, for a second input of the same device, for an
+  // input whose device is gone and for one whose device cannot deliver the session's preset.
   bool canAddInput(const std::shared_ptr<CaptureDeviceInput>& input) const;
   void addInput(std::shared_ptr<CaptureDeviceInput> input);  // only what canAddInput allows
   void removeInput(const std::shared_ptr<CaptureDeviceInput>& input);

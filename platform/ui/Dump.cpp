@@ -69,6 +69,8 @@ std::string kindLabel(const Element& e) {
       return "Spacer";
     case NodeKind::textField:
       return "TextField";
+    case NodeKind::platformView:
+      return "PlatformView";
     case NodeKind::stack: {
       const auto& n = e.as<StackNode>();
       if (n.axis == StackNode::Axis::depth)
@@ -178,6 +180,7 @@ const Element* firstDrawing(const Element& e) {
       case NodeKind::symbol:
       case NodeKind::image:
       case NodeKind::textField:
+      case NodeKind::platformView:
         return at;
       default:
         break;

@@ -47,6 +47,8 @@ struct Element {
   // geometry reader's content), kept alive with the element so that a later evaluation can
   // take the subtree over.
   std::shared_ptr<const Node> made;
+  // A platform view host's view.
+  std::shared_ptr<PlatformView> platformView;
 
   // Layout result: origin relative to the parent's origin, and size.
   Rect frame;

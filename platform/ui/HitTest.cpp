@@ -42,6 +42,7 @@ bool leafTakes(const Element& e, Point q, const PresentContext& ctx) {
     case NodeKind::symbol:
     case NodeKind::image:
     case NodeKind::textField:
+    case NodeKind::platformView:
       return bounds.contains(q);
     default:
       return false;

@@ -44,6 +44,13 @@ WallSeconds Host::timelineDate(ElementId id, double interval, WallSeconds wallNo
   return schedule.startDate + static_cast<double>(ticks) * schedule.interval;
 }
 
+std::shared_ptr<PlatformView> Host::platformView(ElementId id, const PlatformViewNode& node) {
+  auto& view = platformViews[id];
+  if (!view) view = node.make();
+  if (view) node.update(*view);
+  return view;
+}
+
 void Host::invalidate(std::optional<Animation> animation) {
   request(animation, std::nullopt);
 }
@@ -118,6 +125,9 @@ void Host::update(Actions when) {
   ctx.animationKeys = &nextAnimationKeys;
   ctx.transaction = animation;
   ctx.wallNow = RunLoop::main().clock().wallNow();
+  ctx.platformView = [this](ElementId id, const PlatformViewNode& node) {
+    return platformView(id, node);
+  };
   ctx.timelineDate = [this, wallNow = ctx.wallNow](ElementId id, double interval) {
     return timelineDate(id, interval, wallNow);
   };
@@ -141,6 +151,8 @@ void Host::update(Actions when) {
                          return it == scrollOffsets.end() ? 0.0 : it->second;
                        }};
   layoutRoot(*next->root, bounds, layout);
+  for (auto& e : next->elements())
+    if (e.platformView) e.platformView->setFrameSize(e.frame.size);
 
   std::unordered_map<ElementId, Element*> nextIndex;
   nextIndex.reserve(next->size());
@@ -222,6 +234,7 @@ std::vector<std::function<void()>> Host::runLifecycle(
   std::erase_if(scrollOffsets, [&](const auto& kv) { return gone(kv.first); });
   std::erase_if(changeKeys, [&](const auto& kv) { return gone(kv.first); });
   std::erase_if(timelineSchedules, [&](const auto& kv) { return gone(kv.first); });
+  std::erase_if(platformViews, [&](const auto& kv) { return gone(kv.first); });
   if (pressTarget && gone(*pressTarget)) pressTarget.reset();
   if (dropTarget && gone(*dropTarget)) dropTarget.reset();
 

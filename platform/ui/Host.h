@@ -16,6 +16,7 @@
 #include "ui/Element.h"
 #include "ui/HostingView.h"
 #include "ui/KeptFrame.h"
+#include "ui/PlatformView.h"
 #include "ui/Presentation.h"
 
 namespace platform::ui::detail {
@@ -93,6 +94,7 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
     WallSeconds startDate;
   };
   std::unordered_map<ElementId, TimelineSchedule> timelineSchedules;
+  std::unordered_map<ElementId, std::shared_ptr<PlatformView>> platformViews;
   std::optional<ElementId> pressTarget;
   std::optional<ElementId> dropTarget;
   std::optional<ElementId> focusedField;
@@ -103,6 +105,8 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   Instant now() const;
   // The date of the latest tick of the timeline's schedule, starting the schedule if needed.
   WallSeconds timelineDate(ElementId id, double interval, WallSeconds wallNow);
+  // The platform view of a host at `id`, made the first time, updated every time.
+  std::shared_ptr<PlatformView> platformView(ElementId id, const PlatformViewNode& node);
   PresentContext presentContext() const { return {&engine, now()}; }
 
   // Drawing and inspection.

@@ -322,6 +322,7 @@ Size computeSize(Element& e, ProposedSize p, LayoutContext& ctx) {
     case NodeKind::empty:
       return {};
     case NodeKind::shape:
+    case NodeKind::platformView:
       return {p.width.value_or(kDefaultShapeLength), p.height.value_or(kDefaultShapeLength)};
     case NodeKind::text: {
       const auto& text = e.as<TextNode>().text;

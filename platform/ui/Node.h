@@ -21,6 +21,7 @@ enum class NodeKind : std::uint8_t {
   image,
   spacer,
   textField,
+  platformView,
   // Containers and structure.
   stack,
   scroll,
@@ -71,7 +72,7 @@ enum class NodeKind : std::uint8_t {
 
 // Leaves come first in NodeKind: they have no children.
 constexpr bool isLeaf(NodeKind kind) {
-  return kind <= NodeKind::textField;
+  return kind <= NodeKind::platformView;
 }
 
 struct Node {
@@ -124,6 +125,14 @@ struct TextFieldNode final : Node {
       : Node(NodeKind::textField), text(std::move(t)), options(o) {}
   Binding<std::string> text;
   TextFieldOptions options;
+};
+
+struct PlatformViewNode final : Node {
+  PlatformViewNode(std::function<std::shared_ptr<PlatformView>()> m,
+                   std::function<void(PlatformView&)> u)
+      : Node(NodeKind::platformView), make(std::move(m)), update(std::move(u)) {}
+  std::function<std::shared_ptr<PlatformView>()> make;
+  std::function<void(PlatformView&)> update;
 };
 
 struct StackNode final : Node {

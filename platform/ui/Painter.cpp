@@ -184,6 +184,9 @@ class Painter {
       case NodeKind::symbol:
         paintSymbol(e, bounds, ctx);
         return;
+      case NodeKind::platformView:
+        if (e.platformView && e.platformView->layer()) paintLayer(*e.platformView->layer());
+        return;
       case NodeKind::image: {
         const auto& node = e.as<ImageNode>();
         if (!node.image) return;
@@ -260,6 +263,44 @@ class Painter {
       item.stroke.lineCap = LineCap::round;
       item.stroke.lineJoin = LineJoin::round;
     }
+  }
+
+  // A layer in its superlayer's coordinates: its own image, laid into its bounds by its
+  // gravity (and cropped to them), then its sublayers.
+  void paintLayer(const Layer& layer) {
+    const Rect f = layer.frame();
+    const bool moved = f.origin.x != 0 || f.origin.y != 0;
+    if (moved) {
+      pushKind(DisplayItem::Kind::pushState);
+      add(DisplayItem::Kind::transform).transform =
+          AffineTransform::translation(f.origin.x, f.origin.y);
+    }
+    const Layer::Contents contents = layer.contents();
+    if (contents.image && !layer.bounds().isEmpty()) {
+      const Rect bounds = layer.bounds();
+      pushKind(DisplayItem::Kind::pushState);
+      add(DisplayItem::Kind::clip).path.addRect(bounds);
+      if (contents.mirrored) {
+        add(DisplayItem::Kind::transform).transform =
+            AffineTransform::translation(-bounds.width(), 0)
+                .concatenating(AffineTransform::scale(-1, 1));
+      }
+      DisplayItem& item = add(DisplayItem::Kind::image);
+      item.image = contents.image;
+      item.bounds = imageRect(contents.image->size(), bounds, contents.gravity);
+      pushKind(DisplayItem::Kind::popState);
+    }
+    for (const auto& sublayer : layer.sublayers()) paintLayer(*sublayer);
+    if (moved) pushKind(DisplayItem::Kind::popState);
+  }
+
+  static Rect imageRect(Size image, const Rect& bounds, LayerGravity gravity) {
+    if (gravity == LayerGravity::resize || image.width <= 0 || image.height <= 0) return bounds;
+    const double sx = bounds.width() / image.width, sy = bounds.height() / image.height;
+    const double s = gravity == LayerGravity::resizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+    const Size drawn{image.width * s, image.height * s};
+    return Rect(bounds.midX() - drawn.width / 2, bounds.midY() - drawn.height / 2, drawn.width,
+                drawn.height);
   }
 
   void paintGhost(const Ghost& ghost) {

@@ -142,6 +142,7 @@ Element* Resolver::takeOver(const Element& old, const Node& node, Element* paren
   e.isPressed = old.isPressed;
   e.geometryBuiltFor = old.geometryBuiltFor;
   e.made = old.made;
+  e.platformView = old.platformView;
   e.frame = old.frame;
   e.cache = old.cache;
   e.cacheCount = old.cacheCount;
@@ -177,6 +178,10 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       e.children.push_back(c);
   };
 
+  if (node.kind == NodeKind::platformView && ctx_.platformView) {
+    e.platformView = ctx_.platformView(e.id, static_cast<const PlatformViewNode&>(node));
+    return &e;
+  }
   if (isLeaf(node.kind)) return &e;
   switch (node.kind) {
     case NodeKind::stack: {

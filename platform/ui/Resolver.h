@@ -25,6 +25,8 @@ struct ResolveContext {
   // The animation of the transaction that caused this evaluation.
   std::optional<Animation> transaction;
   WallSeconds wallNow = 0;
+  // The platform view for a host at this place: made at its first evaluation, then kept.
+  std::function<std::shared_ptr<PlatformView>(ElementId, const PlatformViewNode&)> platformView;
   // The date a timeline shows: its schedule's latest tick (none: `wallNow`).
   std::function<WallSeconds(ElementId, double interval)> timelineDate;
   // A partial evaluation: the previous evaluation's elements and the identities on the way to

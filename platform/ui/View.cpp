@@ -205,6 +205,10 @@ View TextField(Binding<std::string> text, TextFieldOptions options) {
 View Button(std::function<void()> action, View label) {
   return wrap(std::make_shared<ButtonNode>(std::move(action), std::move(label)));
 }
+View PlatformViewHost(std::function<std::shared_ptr<PlatformView>()> make,
+                      std::function<void(PlatformView&)> update) {
+  return wrap(std::make_shared<PlatformViewNode>(std::move(make), std::move(update)));
+}
 
 View HStack(std::vector<View> children) {
   return HStack(VerticalAlignment::center, std::nullopt, std::move(children));

@@ -109,6 +109,7 @@ struct Transition {
 };
 
 class ButtonStyle;
+class PlatformView;
 
 struct ImageOptions {
   bool resizable = false;
@@ -325,6 +326,13 @@ View Spacer(double minLength = 8);
 // An editable text bound to `text`; it wraps and grows from `minLines` to `maxLines` lines.
 View TextField(Binding<std::string> text, TextFieldOptions options = {});
 View Button(std::function<void()> action, View label);
+// A platform view in the tree, as the platform's view representables host one: `make` runs
+// when the view first takes its place in the tree and `update` at every evaluation (the first
+// one too); the same platform view stays for as long as the place does. It is laid out like a
+// shape (it takes the size offered, 10 points on an axis offered none), and transformed,
+// clipped and drawn like any view: it draws its layer tree. It takes the pointer in its bounds.
+View PlatformViewHost(std::function<std::shared_ptr<PlatformView>()> make,
+                      std::function<void(PlatformView&)> update);
 
 // Containers. A missing spacing is the standard 8 points.
 View HStack(std::vector<View> children);

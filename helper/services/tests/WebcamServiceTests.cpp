@@ -22,6 +22,12 @@ constexpr const char* kSessionQueue = "Brimlet.WebcamService.session";
 const CaptureDevice::Description kBuiltIn{"FaceTime HD Camera", DeviceType::builtInWideAngleCamera,
                                           DevicePosition::front};
 const CaptureDevice::Description kExternal{"USB Camera", DeviceType::externalUnknown};
+// A camera that delivers only the high preset: a session at the low preset cannot take it.
+const CaptureDevice::Description kHighPresetOnly{"Studio Camera",
+                                                 DeviceType::externalUnknown,
+                                                 DevicePosition::unspecified,
+                                                 false,
+                                                 {SessionPreset::high}};
 
 class WebcamServiceTest : public testing::Test {
  protected:
@@ -150,6 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                              start,
                              true,
                              false,
+                             {}},
+                    FlagCase{"a camera the session refuses",
+                             [](CaptureHardware& h) {
+                               h.attach(kHighPresetOnly);
+                               authorized(h);
+                             },
+                             start,
+                             true,
+                             false,
                              {}}));
 
 TEST_F(WebcamServiceTest, startsWithTheExternalCameraAtTheLowPreset) {
@@ -206,6 +221,32 @@ TEST_F(WebcamServiceTest, aStartRightAfterAStopLeavesTheCameraOn) {
   endService();
   EXPECT_TRUE(session->isRunning());
   EXPECT_EQ(session->inputs(), input);
+  EXPECT_EQ(
+      session->runningChanges(),
+      (std::vector<Change>{{true, kSessionQueue}, {false, kSessionQueue}, {true, kSessionQueue}}));
+}
+
+TEST_F(WebcamServiceTest, forgetsTheInputItTookOutAndStaysOffWhenTheNextCameraIsRefused) {
+  auto first = hardware->attach(kBuiltIn);
+  authorized(*hardware);
+  auto& webcam = makeService();
+  webcam.startPreview();
+  webcam.stopPreview();
+  ASSERT_TRUE(session->waitForRunningChanges(2));
+  hardware->detach(first);
+  auto refused = hardware->attach(kHighPresetOnly);
+  main.loop().runUntilIdle();
+  webcam.startPreview();  // the old input goes, the new camera is refused
+  EXPECT_TRUE(session->inputs().empty());
+  EXPECT_FALSE(state.isCameraActive());
+  hardware->detach(refused);
+  auto usable = hardware->attach(kExternal);
+  main.loop().runUntilIdle();
+  webcam.startPreview();
+  EXPECT_TRUE(state.isCameraActive());
+  ASSERT_EQ(session->inputs().size(), 1u);
+  EXPECT_EQ(session->inputs()[0]->device(), usable);
+  endService();
   EXPECT_EQ(
       session->runningChanges(),
       (std::vector<Change>{{true, kSessionQueue}, {false, kSessionQueue}, {true, kSessionQueue}}));

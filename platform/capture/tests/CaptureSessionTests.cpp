@@ -41,6 +41,21 @@ TEST_F(CaptureSessionTest, takesOneInputPerConnectedDevice) {
   EXPECT_FALSE(session.canAddInput(second));
 }
 
+TEST_F(CaptureSessionTest, refusesACameraThatCannotDeliverItsPreset) {
+  auto studio = hardware->attach({"Studio Camera",
+                                  DeviceType::externalUnknown,
+                                  DevicePosition::unspecified,
+                                  false,
+                                  {SessionPreset::high}});
+  auto input = inputOf(studio);
+  session.beginConfiguration();
+  EXPECT_TRUE(session.canAddInput(input));
+  session.setSessionPreset(SessionPreset::low);
+  EXPECT_FALSE(session.canAddInput(input));
+  EXPECT_TRUE(session.canAddInput(inputOf(camera)));
+  session.commitConfiguration();
+}
+
 TEST_F(CaptureSessionTest, recordsEachChangeOfItsRunningStateWithTheQueueItRanOn) {
   SerialQueue queue("Brimlet.WebcamService.session");
   session.holdStartsAndStops(true);
