@@ -39,8 +39,7 @@ void StdioBridge::stop() {
   // A reader that waits for room in the output is woken first, so that removing the handler,
   // which waits for a running handler call, does not wait for the host.
   stopped_.store(true);
-  outputProgress_.fetch_add(1);
-  outputProgress_.notify_all();
+  progressed();
   streams_.input->setReadabilityHandler(nullptr);
 }
 
@@ -57,8 +56,12 @@ void StdioBridge::consume(std::string_view bytes) {
       log("failed to decode command: " + undecodable->shown);
       continue;
     }
+    pendingCommands_.fetch_add(1);
     postToDelegate([command = std::move(std::get<IncomingCommand>(outcome))](
                        StdioBridgeDelegate& delegate, StdioBridge& self) {
+      // Counted off before the delegate runs: the delegate may end the bridge.
+      self.pendingCommands_.fetch_sub(1);
+      self.progressed();
       delegate.stdioBridgeDidReceive(self, command);
     });
   }
@@ -68,7 +71,9 @@ void StdioBridge::waitForRoomInOutput() {
   for (;;) {
     // Read before the check: a write that lands in between moves it, and the wait returns.
     const auto seen = outputProgress_.load();
-    if (stopped_.load() || queuedOutputBytes_.load() <= kReadingPauseBytes) break;
+    if (stopped_.load() || (queuedOutputBytes_.load() <= kReadingPauseBytes &&
+                            pendingCommands_.load() <= kMaxPendingCommands))
+      break;
     readingPaused_.store(true);
     outputProgress_.wait(seen);
   }
@@ -117,6 +122,10 @@ void StdioBridge::write(const OutgoingEvent& event, std::size_t weight) {
   }
   if (queuedOutputBytes_.fetch_sub(weight) - weight <= kReadingPauseBytes)
     droppingEvents_.store(false);
+  progressed();
+}
+
+void StdioBridge::progressed() {
   outputProgress_.fetch_add(1);
   outputProgress_.notify_all();
 }

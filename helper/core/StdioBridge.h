@@ -41,9 +41,11 @@ struct StdioStreams {
 //
 // A host that stops reading costs bounded memory. While more than kReadingPauseBytes of event
 // lines wait to be written, reading waits too, so commands (and the events they cause) stop
-// growing the queue and the host's writes wait as on any full pipe. Events that come without a
-// command (audio, say) keep coming: one that would take the queue past kQueuedOutputLimit is
-// dropped, and the drops are logged once until the host reads again. No event that fits is
+// growing the queue and the host's writes wait as on any full pipe. Reading also waits while
+// more than kMaxPendingCommands commands wait for the main loop, so a main loop that falls behind
+// cannot let commands (and the events they will cause) pile up past the pause. Events that come
+// without a command (audio, say) keep coming: one that would take the queue past kQueuedOutputLimit
+// is dropped, and the drops are logged once until the host reads again. No event that fits is
 // dropped.
 //
 // Threading: construct, `start` and destroy on the main thread; `stop`, `send`, `log`,
@@ -78,10 +80,12 @@ class StdioBridge {
 
   static constexpr std::size_t kReadingPauseBytes = 1 << 20;
   static constexpr std::size_t kQueuedOutputLimit = 16 << 20;
+  static constexpr std::size_t kMaxPendingCommands = 8;
 
  private:
   void consume(std::string_view bytes);
   void waitForRoomInOutput();
+  void progressed();
   template <class Call>
   void postToDelegate(Call call);
   void write(const OutgoingEvent& event, std::size_t weight);
@@ -94,7 +98,10 @@ class StdioBridge {
   std::atomic<bool> readingPaused_{false};
   std::atomic<bool> droppingEvents_{false};
   std::atomic<std::size_t> queuedOutputBytes_{0};
-  // Moves on after every write and at `stop`: what a paused reader waits on.
+  // Decoded commands posted to the main loop and not yet taken off it.
+  std::atomic<std::size_t> pendingCommands_{0};
+  // Moves on after every write, every command taken off the main loop and at `stop`: what a
+  // paused reader waits on.
   std::atomic<std::uint64_t> outputProgress_{0};
   platform::SerialQueue outputQueue_{"Brimlet.stdout"};  // after the streams: drains first
   platform::WeakFactory<StdioBridge> weakFactory_{this};

@@ -335,6 +335,25 @@ TEST_F(StdioBridgeTest, whileTheHostDoesNotReadReadingWaitsAndNoEventIsLost) {
   EXPECT_EQ(stderrText, "");
 }
 
+TEST_F(StdioBridgeTest, aMainLoopThatFallsBehindMakesReadingWaitAndLosesNoCommand) {
+  constexpr int kCommands = 4000;
+  bridge->start();
+  std::thread writer([&] {
+    for (int i = 0; i < kCommands; ++i)
+      writeInput(R"({"type":"show","sessionId":")" + std::to_string(i) + "\"}\n");
+  });
+  // Nothing runs the main loop yet: the commands read so far wait there, and reading waits for
+  // them although no event is queued.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!bridge->isReadingPaused() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(bridge->isReadingPaused());
+  EXPECT_EQ(bridge->queuedOutputBytes(), 0u);
+  ASSERT_TRUE(eventually([&] { return record.full.size() == kCommands; }));
+  writer.join();
+  for (int i = 0; i < kCommands; ++i) EXPECT_EQ(record.full[i].sessionId, std::to_string(i));
+}
+
 TEST_F(StdioBridgeTest, stopWakesAReaderThatWaitsForTheHost) {
   record.answer = [](StdioBridge& b, const IncomingCommand&) {
     b.send(OutgoingEvent{.type = HelperEventType::closed, .sessionId = std::string(1 << 20, 's')});
