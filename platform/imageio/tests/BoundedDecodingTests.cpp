@@ -1,6 +1,5 @@
 #include "imageio/BoundedDecoding.h"
 
-#include <cairo-pdf.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "imageio/ImageDecoding.h"
+#include "imageio/tests/SampleDocuments.h"
 
 namespace platform {
 namespace {
@@ -36,17 +36,7 @@ class BoundedDecoding : public ::testing::Test {
     g_object_unref(pixbuf);
     return path;
   }
-  fs::path a4Pdf() {
-    const auto path = dir_ / "page.pdf";
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, 297.5, 842);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return path;
-  }
+  fs::path a4Pdf() { return fixtures::writeHalfRedA4Pdf(dir_ / "page.pdf"); }
   // A small PDF whose one page draws a gray image of `side` x `side` pixels: a few hundred
   // kilobytes that decode into `side` squared bytes and more.
   fs::path pdfWithHugeImage(int side) {

@@ -1,8 +1,7 @@
 #include "imageio/ImageDecoding.h"
 #include "imageio/PngOrientation.h"
+#include "imageio/tests/SampleDocuments.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -98,17 +97,7 @@ class ImageDecoding : public testing::Test {
   }
 
   // An A4 page, left half red, right half transparent.
-  fs::path a4Pdf(const char* name) {
-    const auto path = dir_ / name;
-    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, 297.5, 842);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return path;
-  }
+  fs::path a4Pdf(const char* name) { return fixtures::writeHalfRedA4Pdf(dir_ / name); }
 
   static const std::uint8_t* pixel(const ImageRef& image, int x, int y) {
     return image->rgba().data() + (static_cast<std::size_t>(y) * image->pixelWidth() + x) * 4;
