@@ -61,14 +61,20 @@ bool NowPlayingService::startAdapterStream() {
     log("skipped an adapter line of " + std::to_string(length) + " bytes, longer than " +
         std::to_string(kMaxAdapterLineLength));
   };
+  platform::LineReader::Handlers handlers{
+      nullptr,  // every line is prepared
+      nullptr,  // the end of the output changes nothing: the process's end does
+      [](const std::string& error) { log("adapter output stream error: " + error); }};
+  // A line can carry megabytes of artwork: it is decoded on the reader's thread.
+  handlers.prepareLine = [weak = weak()](std::string line) -> std::function<void()> {
+    const auto trimmed = trimWhitespaceAndNewlines(line);
+    if (trimmed.empty()) return nullptr;
+    return [weak, decoded = nowplaying::decodeNowPlayingUpdate(trimmed)] {
+      if (auto* self = weak.get()) self->handleAdapterLine(decoded);
+    };
+  };
   adapterOutputTask_ = std::make_unique<platform::LineReader>(
-      process->takeStandardOutput(),
-      platform::LineReader::Handlers{
-          platform::weakBind(weak(), [](NowPlayingService& self,
-                                        const std::string& line) { self.handleAdapterLine(line); }),
-          nullptr,  // the end of the output changes nothing: the process's end does
-          [](const std::string& error) { log("adapter output stream error: " + error); }},
-      std::move(limits));
+      process->takeStandardOutput(), std::move(handlers), std::move(limits));
   adapterBootstrapTask_ = platform::spawnMainTask([weak = weak()]() -> platform::Task {
     // Cut short by cancellation or not, the check below decides.
     [[maybe_unused]] const bool slept =
@@ -108,10 +114,7 @@ void NowPlayingService::stopAdapterStream() {
   hasReceivedAdapterUpdate_ = false;
 }
 
-void NowPlayingService::handleAdapterLine(const std::string& line) {
-  const auto trimmed = trimWhitespaceAndNewlines(line);
-  if (trimmed.empty()) return;
-  const auto decoded = nowplaying::decodeNowPlayingUpdate(trimmed);
+void NowPlayingService::handleAdapterLine(const nowplaying::DecodedUpdate& decoded) {
   if (!decoded.update) {
     log("failed to decode adapter update: " + boundedForLog(decoded.error));
     return;

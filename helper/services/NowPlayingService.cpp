@@ -7,7 +7,7 @@
 
 #include "bundle/Bundle.h"
 #include "foundation/Date.h"
-#include "imageio/ImageDecoding.h"
+#include "imageio/BoundedDecoding.h"
 #include "runloop/RunLoop.h"
 #include "workspace/RunningApplications.h"
 #include "workspace/Workspace.h"
@@ -128,20 +128,16 @@ void NowPlayingService::applySnapshot(const NowPlayingSnapshot& snapshot) {
     state_.nowPlayingArtwork = nullptr;
   }
   currentSnapshot_ = snapshot;
+  if (snapshot.artworkData && !isDecoded(*snapshot.artworkData)) decodeCurrentArtwork();
 }
 
-platform::ImageRef NowPlayingService::decodedArtwork(
-    const platform::mediaremote::ByteBuffer& bytes) {
-  if (bytes == lastArtworkBytes_ && !bytes.empty()) return lastArtwork_;
-  lastArtwork_ = platform::decodeScaledImage(bytes, kArtworkPixelSize);
-  lastArtworkBytes_ = bytes;
-  return lastArtwork_;
+bool NowPlayingService::isDecoded(const platform::mediaremote::ByteBuffer& bytes) const {
+  return lastArtworkBytes_ && *lastArtworkBytes_ == bytes;
 }
 
-platform::ImageRef NowPlayingService::artworkImage(const NowPlayingSnapshot& snapshot) {
-  if (snapshot.artworkData) {
-    if (auto image = decodedArtwork(*snapshot.artworkData)) return image;
-  }
+platform::ImageRef NowPlayingService::artworkImage(const NowPlayingSnapshot& snapshot) const {
+  // Bytes still decoding count as none for now.
+  if (snapshot.artworkData && lastArtwork_ && isDecoded(*snapshot.artworkData)) return lastArtwork_;
   if (snapshot.bundleIdentifier.empty()) return nullptr;
   // The identifier comes from the adapter: it is only ever a key of the workspace's lookups.
   if (auto location = platform::applicationLocation(snapshot.bundleIdentifier))
@@ -149,6 +145,41 @@ platform::ImageRef NowPlayingService::artworkImage(const NowPlayingSnapshot& sna
   const auto running = platform::runningApplications(snapshot.bundleIdentifier);
   if (running.empty() || !running.front().bundlePath) return nullptr;
   return platform::iconForFile(*running.front().bundlePath);
+}
+
+void NowPlayingService::decodeCurrentArtwork() {
+  if (artworkDecoding_) return;  // its end decodes what is current then
+  artworkDecoding_ = currentSnapshot_;
+  auto bytes = std::make_shared<const platform::mediaremote::ByteBuffer>(
+      std::move(*artworkDecoding_->artworkData));
+  artworkDecoding_->artworkData.reset();
+  artworkQueue_.async([weak = weak(), bytes = std::move(bytes)]() mutable {
+    auto image = platform::decodeBoundedScaledImage(*bytes, kArtworkPixelSize);
+    platform::spawnMainTask([weak = std::move(weak), bytes = std::move(bytes),
+                             image = std::move(image)]() -> platform::Task {
+      if (auto* self = weak.get()) self->artworkDidDecode(std::move(bytes), std::move(image));
+      co_return;
+    });
+  });
+}
+
+void NowPlayingService::artworkDidDecode(
+    std::shared_ptr<const platform::mediaremote::ByteBuffer> bytes, platform::ImageRef image) {
+  const auto decodedFor = std::move(*artworkDecoding_);
+  artworkDecoding_.reset();
+  lastArtworkBytes_ = std::move(bytes);
+  lastArtwork_ = image;
+  const auto& current = currentSnapshot_;
+  if (current.artworkData && !isDecoded(*current.artworkData)) {
+    decodeCurrentArtwork();  // other bytes came meanwhile
+    return;
+  }
+  // The image is shown when the current snapshot carries its bytes, or carries none but is the
+  // same track with nothing else to show (as an image shown stays for the same track).
+  const bool shown =
+      current.artworkData ||
+      (current.hasContent() && current.isSameTrack(decodedFor) && !artworkImage(current));
+  if (image && shown) state_.nowPlayingArtwork = std::move(image);
 }
 
 void NowPlayingService::startLegacyObservation() {

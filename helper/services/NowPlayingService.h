@@ -13,6 +13,7 @@
 #include "process/Process.h"
 #include "runloop/MainTask.h"
 #include "runloop/NotificationCenter.h"
+#include "runloop/SerialQueue.h"
 #include "runloop/Timer.h"
 #include "runloop/WeakFactory.h"
 #include "services/NowPlayingSnapshot.h"
@@ -36,9 +37,17 @@ namespace brimlet {
 // own; ending one asks the group to terminate and kills it after a grace period, so that no
 // adapter, nor anything it started, outlives the helper holding its standard error.
 //
-// Threading: main thread only. Callbacks from the child process, the MediaRemote completion,
-// notifications and timers all hop to main-thread tasks, which do nothing once the service is
-// gone.
+// Artwork is outside input of any size: new artwork bytes are decoded on the service's artwork
+// queue, in a decoder process with bounded memory and time, at most at the size the artwork is
+// drawn at, so that the main loop goes on answering the host meanwhile. Until they have decoded,
+// the snapshot's artwork step runs as if it carried no artwork; their image is stored once it is
+// there, if the bytes still belong to the current track. One decoding runs at a time: bytes that
+// arrive meanwhile are decoded after it, the latest only.
+//
+// Threading: main thread only. The adapter's lines are decoded on their reader's thread (a line
+// can carry megabytes of artwork), and the artwork on its queue. Callbacks from the child
+// process, the reader, the MediaRemote completion, the artwork queue, notifications and timers
+// all hop to the main thread, where they do nothing once the service is gone.
 class NowPlayingService {
  public:
   explicit NowPlayingService(OverlayState& state);
@@ -62,6 +71,9 @@ class NowPlayingService {
   // passed. Blocks until they have ended, at most a little over the grace period.
   void terminateAdapterProcesses();
 
+  // Whether artwork bytes are being decoded.
+  bool isDecodingArtwork() const { return artworkDecoding_.has_value(); }
+
   // The longest adapter line that is read; artwork travels inside a line.
   static constexpr std::size_t kMaxAdapterLineLength = 32 << 20;
   // How long an adapter asked to terminate has before its group is killed.
@@ -78,10 +90,13 @@ class NowPlayingService {
   // The legacy backend and what both share.
   void loadMediaRemote();
   void applySnapshot(const nowplaying::NowPlayingSnapshot& snapshot);
-  platform::ImageRef artworkImage(const nowplaying::NowPlayingSnapshot& snapshot);
-  // The snapshot's artwork bytes as an image at most the size it is drawn at, decoded only when
-  // the bytes differ from the last ones.
-  platform::ImageRef decodedArtwork(const platform::mediaremote::ByteBuffer& bytes);
+  platform::ImageRef artworkImage(const nowplaying::NowPlayingSnapshot& snapshot) const;
+  // Whether `bytes` are the last artwork bytes decoded.
+  bool isDecoded(const platform::mediaremote::ByteBuffer& bytes) const;
+  // Starts decoding the current snapshot's artwork bytes unless a decoding runs.
+  void decodeCurrentArtwork();
+  void artworkDidDecode(std::shared_ptr<const platform::mediaremote::ByteBuffer> bytes,
+                        platform::ImageRef image);
   void startLegacyObservation();
   void fetchNowPlaying();
   void fetchInTask();
@@ -93,7 +108,7 @@ class NowPlayingService {
   std::optional<AdapterResources> adapterResources() const;
   bool startAdapterStream();
   void stopAdapterStream();
-  void handleAdapterLine(const std::string& line);
+  void handleAdapterLine(const nowplaying::DecodedUpdate& decoded);
   void handleAdapterUpdate(const nowplaying::NowPlayingUpdate& update);
   void adapterDidTerminate(const std::shared_ptr<platform::Process>& process, int status);
   void checkAdapterSilence();
@@ -126,8 +141,12 @@ class NowPlayingService {
   bool isSetup_ = false;
   nowplaying::NowPlayingSnapshot currentSnapshot_;
   // The last artwork bytes decoded and what they gave (none when they did not decode).
-  platform::mediaremote::ByteBuffer lastArtworkBytes_;
+  std::shared_ptr<const platform::mediaremote::ByteBuffer> lastArtworkBytes_;
   platform::ImageRef lastArtwork_;
+  // The snapshot whose artwork bytes are being decoded.
+  std::optional<nowplaying::NowPlayingSnapshot> artworkDecoding_;
+  // Its blocks hold nothing of the service: what they decode, they hand to a main-thread task.
+  platform::SerialQueue artworkQueue_{"Brimlet.NowPlayingService.artwork"};
 
   platform::WeakFactory<NowPlayingService> weakFactory_{this};
 };

@@ -5,8 +5,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/TextTrim.h"
 
@@ -59,13 +62,29 @@ long long daysFromUnixEpoch(int year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-int base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
+// The value of each base64 character of the standard alphabet; -1 for every other byte.
+constexpr auto kBase64Values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < alphabet.size(); ++i)
+    values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+  return values;
+}();
+
+// The 24 bits of four base64 characters, of which the first `significant` count (the rest
+// are padding); none when one of those is outside the alphabet.
+std::optional<std::uint32_t> base64Group(const char* group, std::size_t significant) {
+  std::uint32_t bits = 0;
+  int invalid = 0;  // negative once any character is
+  for (std::size_t k = 0; k < 4; ++k) {
+    const int value = k < significant ? kBase64Values[static_cast<unsigned char>(group[k])] : 0;
+    invalid |= value;
+    bits = (bits << 6) | static_cast<std::uint32_t>(value & 0x3F);
+  }
+  if (invalid < 0) return std::nullopt;
+  return bits;
 }
 
 }  // namespace
@@ -98,24 +117,18 @@ std::optional<ByteBuffer> decodeBase64(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  ByteBuffer bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
+  // Artwork makes megabytes of it: every byte is written in place.
+  ByteBuffer bytes(text.size() / 4 * 3);
+  std::uint8_t* out = bytes.data();
+  for (std::size_t i = 0; i < text.size(); i += 4, out += 3) {
     const bool last = i + 4 == text.size();
-    const std::size_t significant = last ? 4 - padding : 4;
-    std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      int v = 0;
-      if (k < significant) {
-        v = base64Value(text[i + k]);
-        if (v < 0) return std::nullopt;
-      }
-      group = (group << 6) | static_cast<std::uint32_t>(v);
-    }
-    bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-    if (significant > 2) bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-    if (significant > 3) bytes.push_back(static_cast<std::uint8_t>(group));
+    const auto bits = base64Group(text.data() + i, last ? 4 - padding : 4);
+    if (!bits) return std::nullopt;
+    out[0] = static_cast<std::uint8_t>(*bits >> 16);
+    out[1] = static_cast<std::uint8_t>(*bits >> 8);
+    out[2] = static_cast<std::uint8_t>(*bits);
   }
+  bytes.resize(bytes.size() - padding);
   return bytes;
 }
 

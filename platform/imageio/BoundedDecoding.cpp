@@ -1,6 +1,7 @@
 #include "imageio/BoundedDecoding.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,12 +16,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the decoder with `arguments` and reads its picture, within the deadline.
-ImageRef decodeInChild(std::vector<std::string> arguments, const DecodingBounds& bounds) {
+// A file in memory holding `bytes`, read from its start; invalid when memory ran out. A file
+// rather than a pipe: the decoder reads it at its own pace and nobody blocks writing.
+FileDescriptor memoryFileHolding(std::span<const std::uint8_t> bytes) {
+  FileDescriptor file(::memfd_create("encoded-image", MFD_CLOEXEC));
+  if (!file.isValid()) return file;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  if (::lseek(file.get(), 0, SEEK_SET) != 0) return {};
+  return file;
+}
+
+// Runs the decoder with `arguments` (and `input` as its standard input, if valid) and reads its
+// picture, within the deadline.
+ImageRef decodeInChild(std::vector<std::string> arguments, const DecodingBounds& bounds,
+                       FileDescriptor input = {}) {
   const auto deadline = Clock::now() + bounds.deadline;
   arguments.insert(arguments.begin() + 1, std::to_string(bounds.addressSpaceBytes));
   auto child = Process::create(PLATFORM_IMAGE_DECODER, std::move(arguments));
-  child->setStandardInput(ChildStream::nullDevice);
+  if (input.isValid())
+    child->setStandardInput(std::move(input));
+  else
+    child->setStandardInput(ChildStream::nullDevice);
   child->setStandardOutput(ChildStream::pipe);
   child->setStandardError(ChildStream::nullDevice);  // a decoder's complaints are its own
   if (child->run()) return nullptr;
@@ -64,6 +85,14 @@ ImageRef decodeInChild(std::vector<std::string> arguments, const DecodingBounds&
 ImageRef createBoundedThumbnail(const std::filesystem::path& path, double maxPixelSize,
                                 DecodingBounds bounds) {
   return decodeInChild({"thumbnail", path.string(), std::to_string(maxPixelSize)}, bounds);
+}
+
+ImageRef decodeBoundedScaledImage(std::span<const std::uint8_t> bytes, double maxPixelSize,
+                                  DecodingBounds bounds) {
+  if (bytes.empty()) return nullptr;
+  auto input = memoryFileHolding(bytes);
+  if (!input.isValid()) return nullptr;
+  return decodeInChild({"bytes", std::to_string(maxPixelSize)}, bounds, std::move(input));
 }
 
 ImageRef renderBoundedPdfFirstPage(const std::filesystem::path& path, int pixelWidth,

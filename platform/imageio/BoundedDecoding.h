@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "graphics/Image.h"
 
@@ -15,12 +16,14 @@ struct DecodingBounds {
   std::chrono::milliseconds deadline{3000};
 };
 
-// createThumbnail and renderPdfFirstPage (ImageDecoding.h), run in a short-lived decoder
-// process of their own whose address space is limited: a file that needs more memory or time
-// than `bounds` allow gives no picture, and the caller's own memory and thread are never at
+// createThumbnail, decodeScaledImage and renderPdfFirstPage (ImageDecoding.h), run in a short-lived
+// decoder process of their own whose address space is limited: a file that needs more memory or
+// time than `bounds` allow gives no picture, and the caller's own memory and thread are never at
 // stake (the caller waits at most the deadline). Any thread.
 ImageRef createBoundedThumbnail(const std::filesystem::path& path, double maxPixelSize,
                                 DecodingBounds bounds = {});
+ImageRef decodeBoundedScaledImage(std::span<const std::uint8_t> bytes, double maxPixelSize,
+                                  DecodingBounds bounds = {});
 ImageRef renderBoundedPdfFirstPage(const std::filesystem::path& path, int pixelWidth,
                                    int pixelHeight, DecodingBounds bounds = {});
 

@@ -73,14 +73,21 @@ void LineReader::readLoop(int input, int wake) {
       std::lock_guard lock(delivery_->mutex);
       delivery_->pendingBytes += weight;
     }
-    delivery_->poster.post([delivery = delivery_, weight, line = std::move(line)]() mutable {
+    std::function<void()> handle;
+    if (const auto& prepare = delivery_->handlers.prepareLine) {
+      handle = prepare(std::move(line));
+    } else {
+      handle = [delivery = delivery_, line = std::move(line)]() mutable {
+        if (delivery->handlers.onLine) delivery->handlers.onLine(std::move(line));
+      };
+    }
+    delivery_->poster.post([delivery = delivery_, weight, handle = std::move(handle)] {
       {
         std::lock_guard lock(delivery->mutex);
         delivery->pendingBytes -= weight;
       }
       delivery->handled.notify_all();
-      if (!delivery->cancelled && delivery->handlers.onLine)
-        delivery->handlers.onLine(std::move(line));
+      if (!delivery->cancelled && handle) handle();
     });
   };
   // False once cancelled while waiting.

@@ -22,10 +22,16 @@ namespace platform {
 // hears its length instead), and while lines of more than `maxPendingBytes` bytes wait for the main
 // loop, the reader waits before it reads on, so the writer waits as on any full pipe.
 //
+// A line may be prepared on the reading thread first: `prepareLine` then takes it there and
+// returns what the main loop runs in its place, so that the part of handling a line that needs
+// no main-thread state (decoding it, say) costs the main loop nothing. The line counts as
+// waiting from before it is prepared until its block has run.
+//
 // After `cancel()`, or once the reader is destroyed, no handler runs again: a line already on
 // its way is dropped. A handler may cancel or destroy the reader.
 //
-// Threading: create, cancel and destroy on the main thread; the handlers run there.
+// Threading: create, cancel and destroy on the main thread; the handlers run there, but for
+// `prepareLine`, which runs on the reading thread.
 struct LineReaderLimits {
   std::size_t maxLineLength = std::numeric_limits<std::size_t>::max();
   std::size_t maxPendingBytes = std::numeric_limits<std::size_t>::max();
@@ -38,6 +44,8 @@ class LineReader {
     std::function<void(std::string line)> onLine;
     std::function<void()> onEnd;                            // the writer closed its end
     std::function<void(const std::string& error)> onError;  // reading failed; nothing follows
+    // Instead of `onLine`, when set.
+    std::function<std::function<void()>(std::string line)> prepareLine = nullptr;
   };
   using Limits = LineReaderLimits;
 

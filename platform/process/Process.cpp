@@ -57,6 +57,13 @@ Process::Process(std::filesystem::path executable, std::vector<std::string> argu
 void Process::setStandardInput(ChildStream stream) {
   PLATFORM_CHECK(!launched_ && stream != ChildStream::pipe);
   stdin_ = stream;
+  inputFile_.reset();
+}
+
+void Process::setStandardInput(FileDescriptor file) {
+  PLATFORM_CHECK(!launched_ && file.isValid());
+  stdin_ = ChildStream::inherited;
+  inputFile_ = std::move(file);
 }
 
 void Process::setStandardOutput(ChildStream stream) {
@@ -95,6 +102,9 @@ std::optional<std::string> Process::spawn() {
     if (!output) return launchFailure(executable_, errno);
     ::posix_spawn_file_actions_adddup2(setup.actions(), output->writeEnd.get(), STDOUT_FILENO);
   }
+  // The duplicate is not close-on-exec, unlike the file's own descriptor.
+  if (inputFile_.isValid())
+    ::posix_spawn_file_actions_adddup2(setup.actions(), inputFile_.get(), STDIN_FILENO);
   const auto toNullDevice = [&](ChildStream stream, int fd, int flags) {
     if (stream == ChildStream::nullDevice)
       ::posix_spawn_file_actions_addopen(setup.actions(), fd, "/dev/null", flags, 0);
@@ -137,6 +147,7 @@ std::optional<std::string> Process::spawn() {
     running_ = true;
   }
   if (output) outputReadEnd_ = std::move(output->readEnd);  // our copy of the write end closes
+  inputFile_.reset();                                       // the child holds its own
   std::thread([self = shared_from_this()] { self->reap(); }).detach();
   return std::nullopt;
 }

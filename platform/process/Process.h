@@ -59,6 +59,8 @@ class Process : public std::enable_shared_from_this<Process> {
   Process& operator=(const Process&) = delete;
 
   void setStandardInput(ChildStream stream);
+  // The child reads `file` as its standard input, from the file's current offset.
+  void setStandardInput(FileDescriptor file);
   void setStandardOutput(ChildStream stream);
   void setStandardError(ChildStream stream);
   void setTerminationHandler(TerminationHandler handler);
@@ -99,6 +101,7 @@ class Process : public std::enable_shared_from_this<Process> {
   TerminationHandler onTermination_;
   bool launched_ = false;
   bool leadsGroup_ = false;
+  FileDescriptor inputFile_;
   FileDescriptor outputReadEnd_;
 
   mutable std::mutex mutex_;

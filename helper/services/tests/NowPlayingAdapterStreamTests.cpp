@@ -277,7 +277,6 @@ TEST_F(AdapterStream, aBurstOfAThousandLinesAndAMegabyteArtworkLineArriveInOrder
     std::ofstream burst(scratch("burst.txt"));
     for (int i = 0; i < 1000; ++i) burst << R"({"payload":{"title":"Track )" << i << "\"}}\n";
     burst << R"({"payload":{"title":"Big","artworkData":")" << base64(artwork) << "\"}}\n";
-    burst << R"({"payload":{"title":"After"}})" << '\n';
   }
   ASSERT_GT(fs::file_size(scratch("burst.txt")), std::uintmax_t{1} << 20);
   scenario({"file " + scratch("burst.txt").string(), "hold"});
@@ -290,14 +289,13 @@ TEST_F(AdapterStream, aBurstOfAThousandLinesAndAMegabyteArtworkLineArriveInOrder
         artworkWidths.push_back(image ? image->pixelWidth() : 0);
       });
   service().start();
-  ASSERT_TRUE(waitFor([&] { return !titles.empty() && titles.back() == "After"; }));
-  ASSERT_EQ(titles.size(), 1003u);
+  ASSERT_TRUE(waitFor([&] { return !titles.empty() && titles.back() == "Big"; }));
+  ASSERT_TRUE(waitFor([&] { return !service().isDecodingArtwork(); }));
+  ASSERT_EQ(titles.size(), 1002u);
   for (int i = 0; i < 1000; ++i)
     ASSERT_EQ(titles[static_cast<std::size_t>(i) + 1], "Track " + std::to_string(i));
-  EXPECT_EQ(titles[1001], "Big");
-  ASSERT_EQ(artworkWidths.size(), 1003u);
-  EXPECT_EQ(artworkWidths[1001], 112) << "the big line's artwork was decoded, at its drawn size";
-  EXPECT_EQ(artworkWidths[1002], 0) << "the next track has none";
+  ASSERT_EQ(artworkWidths.size(), 1003u) << "one store a line, and one for the decoded artwork";
+  EXPECT_EQ(artworkWidths.back(), 112) << "the big line's artwork was decoded, at its drawn size";
   EXPECT_EQ(logLines().back(), kLaunched) << "no line failed";
 }
 

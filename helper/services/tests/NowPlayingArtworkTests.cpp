@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "services/tests/NowPlayingFixture.h"
 #include "workspace/RunningApplications.h"
 #include "workspace/Workspace.h"
@@ -19,32 +21,56 @@ class AdapterArtwork : public NowPlayingFixture {
   fs::path player() const { return scratch("Applications/Player.app"); }
   fs::path radio() const { return scratch("Applications/Radio.app"); }
 
-  // Streams `payloads` and returns the artwork after each.
+  // Streams `payloads`, one at a time, and returns the artwork after each has been handled and
+  // its artwork decoded.
   std::vector<platform::ImageRef> artworkAfter(const std::vector<std::string>& payloads) {
     std::vector<std::string> steps;
-    for (const auto& p : payloads) steps.push_back(R"(line {"payload":)" + p + "}");
-    steps.push_back(R"(line {"payload":{"title":"end"}})");
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+      steps.push_back(R"(line {"payload":)" + payloads[i] + "}");
+      steps.push_back("await " + gate(i).string());
+    }
     steps.push_back("hold");
     scenario(steps);
-    std::vector<platform::ImageRef> shown;
-    auto watch = state().nowPlayingTitle.publisher().sink([&](const std::string&) {
-      shown.push_back(state().nowPlayingArtwork());  // the one before this store
-    });
+    std::size_t stores = 0;
+    auto watch = state().hasNowPlaying.publisher().sink([&](bool) { ++stores; });
+    const std::size_t before = stores;
     service().start();
-    EXPECT_TRUE(waitFor([&] { return state().nowPlayingTitle() == "end"; }));
-    // The title is stored first: what a store sees is the artwork the line before left.
-    shown.erase(shown.begin(), shown.begin() + 2);
+    std::vector<platform::ImageRef> shown;
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+      EXPECT_TRUE(waitFor([&] { return stores - before > i && !service().isDecodingArtwork(); }));
+      shown.push_back(state().nowPlayingArtwork());
+      std::ofstream(gate(i)).flush();  // the next line
+    }
     return shown;
   }
+
+  // 4000 x 4000 pixels of one colour, base64-encoded: a small text that takes a while to decode.
+  static std::string slowArtwork() {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4000, 4000);
+    gdk_pixbuf_fill(pixbuf, 0x3366CCFF);
+    gchar* png = nullptr;
+    gsize size = 0;
+    gdk_pixbuf_save_to_buffer(pixbuf, &png, &size, "png", nullptr, "compression", "1", nullptr);
+    std::string text = base64(std::vector<std::uint8_t>(png, png + size));
+    g_free(png);
+    g_object_unref(pixbuf);
+    return text;
+  }
+
+  fs::path gate(std::size_t i) const { return scratch("gate-" + std::to_string(i)); }
 
   static bool sameImage(const platform::ImageRef& a, const platform::ImageRef& b) {
     return a && b && a->pixelWidth() == b->pixelWidth() && a->rgba() == b->rgba();
   }
 };
 
+// 1x1 and 2x1 PNG images.
 const std::string kRed =
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/"
     "iZk9HQAAAABJRU5ErkJggg==";
+const std::string kTwoPixels =
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGNgYPj/H4QBDfsD/"
+    "Yde1YcAAAAASUVORK5CYII=";
 
 TEST_F(AdapterArtwork, artworkIsDecodedAtItsDrawnSizeAndOnlyWhenItsBytesChange) {
   const auto big = R"({"title":"T","artworkData":")" + base64(noisePng(600, 300)) + "\"}";
@@ -57,6 +83,40 @@ TEST_F(AdapterArtwork, artworkIsDecodedAtItsDrawnSizeAndOnlyWhenItsBytesChange) 
   EXPECT_EQ(shown[1], shown[0]) << "the same bytes again are not decoded again";
   ASSERT_TRUE(shown[2]);
   EXPECT_EQ(shown[2]->pixelHeight(), 112);
+}
+
+TEST_F(AdapterArtwork, lineAfterALargeArtworkIsHandledWhileItDecodesAndTheImageStillShows) {
+  scenario(
+      {R"(line {"payload":{"title":"T","elapsedTime":1,"artworkData":")" + slowArtwork() + "\"}}",
+       R"(line {"payload":{"title":"T","elapsedTime":2}})", "hold"});
+  std::optional<bool> decodingWhenLaterLineShown;
+  auto watch = state().nowPlayingElapsed.publisher().sink([&](double elapsed) {
+    if (elapsed == 2) decodingWhenLaterLineShown = service().isDecodingArtwork();
+  });
+  service().start();
+  ASSERT_TRUE(waitFor([&] { return decodingWhenLaterLineShown.has_value(); }));
+  EXPECT_TRUE(*decodingWhenLaterLineShown) << "the main loop waited for the decoding";
+  EXPECT_EQ(state().nowPlayingArtwork(), nullptr);
+  ASSERT_TRUE(waitFor([&] { return !service().isDecodingArtwork(); }));
+  const auto shown = state().nowPlayingArtwork();
+  ASSERT_TRUE(shown) << "the same track without artwork of its own shows the decoded image";
+  EXPECT_EQ(shown->pixelWidth(), 112);
+}
+
+TEST_F(AdapterArtwork, artworkThatArrivesDuringADecodingIsDecodedAfterItTheLatestOnly) {
+  const auto line = [](const std::string& artwork) {
+    return R"(line {"payload":{"title":"T","artworkData":")" + artwork + "\"}}";
+  };
+  scenario({line(slowArtwork()), line(kRed), line(kTwoPixels), "hold"});
+  std::vector<int> stored;
+  auto watch = state().nowPlayingArtwork.publisher().sink(
+      [&](const platform::ImageRef& image) { stored.push_back(image ? image->pixelWidth() : 0); });
+  service().start();
+  ASSERT_TRUE(waitFor([&] { return !stored.empty() && stored.back() == 2; }));
+  loop().runUntilIdle();
+  EXPECT_FALSE(service().isDecodingArtwork());
+  EXPECT_EQ(stored, (std::vector<int>{0, 0, 2}))
+      << "the first line clears; the slow image and the one-pixel one are out of date once decoded";
 }
 
 TEST_F(AdapterArtwork, theInstalledApplicationsIconStandsInForMissingArtwork) {

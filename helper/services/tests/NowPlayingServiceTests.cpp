@@ -34,7 +34,7 @@ class LegacyNowPlaying : public NowPlayingFixture {
     fs::remove(script());
   }
 
-  // Starts the service, or fetches again, and lets the answer reach the state.
+  // Starts the service, or fetches again, and lets the answer and its artwork reach the state.
   void show(const InfoDictionary& info) {
     mediaRemote.setAnswer(info);
     if (!started_) {
@@ -44,6 +44,7 @@ class LegacyNowPlaying : public NowPlayingFixture {
       mediaRemote.postNotification(kNotifications[0]);
     }
     loop().runUntilIdle();
+    ASSERT_TRUE(waitFor([&] { return !service().isDecodingArtwork(); }));
   }
 
   ScriptedMediaRemote mediaRemote;

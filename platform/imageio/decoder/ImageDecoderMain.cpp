@@ -1,16 +1,19 @@
-// The decoder process behind BoundedDecoding: decodes one file with a limited address space
-// and writes the picture to standard output as its width and height (two 32-bit numbers in the
+// The decoder process behind BoundedDecoding: decodes one picture with a limited address space
+// and writes it to standard output as its width and height (two 32-bit numbers in the
 // machine's order) followed by its RGBA bytes. Exits with 1 when there is no picture.
 //
 //   platform-image-decoder thumbnail BUDGET PATH MAX_PIXEL_SIZE
+//   platform-image-decoder bytes BUDGET MAX_PIXEL_SIZE      (the encoded image on standard input)
 //   platform-image-decoder pdf BUDGET PATH PIXEL_WIDTH PIXEL_HEIGHT
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "imageio/ImageDecoding.h"
 
@@ -26,6 +29,29 @@ void limitAddressSpace(std::uint64_t budget) {
   ::setrlimit(RLIMIT_AS, &limit);
 }
 
+// All of standard input; empty when reading fails.
+std::vector<std::uint8_t> readStandardInput() {
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {};
+    if (n == 0) return bytes;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+}
+
+platform::ImageRef decode(const std::string& what, int argc, char** argv) {
+  if (what == "thumbnail" && argc == 5)
+    return platform::createThumbnail(argv[3], std::stod(argv[4]));
+  if (what == "bytes" && argc == 4)
+    return platform::decodeScaledImage(readStandardInput(), std::stod(argv[3]));
+  if (what == "pdf" && argc == 6)
+    return platform::renderPdfFirstPage(argv[3], std::stoi(argv[4]), std::stoi(argv[5]));
+  return nullptr;
+}
+
 bool writeAll(const void* data, std::size_t size) {
   return std::fwrite(data, 1, size, stdout) == size;
 }
@@ -33,14 +59,9 @@ bool writeAll(const void* data, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) return 2;
-  const std::string what = argv[1];
+  if (argc < 4) return 2;
   limitAddressSpace(std::stoull(argv[2]));
-  const std::filesystem::path path = argv[3];
-  platform::ImageRef image;
-  if (what == "thumbnail") image = platform::createThumbnail(path, std::stod(argv[4]));
-  if (what == "pdf" && argc == 6)
-    image = platform::renderPdfFirstPage(path, std::stoi(argv[4]), std::stoi(argv[5]));
+  const platform::ImageRef image = decode(argv[1], argc, argv);
   if (!image) return 1;
   const std::uint32_t size[2] = {static_cast<std::uint32_t>(image->pixelWidth()),
                                  static_cast<std::uint32_t>(image->pixelHeight())};

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ class BoundedDecoding : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << pdf;
     return path;
   }
+  static std::vector<std::uint8_t> bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   static bool same(const ImageRef& a, const ImageRef& b) {
     return a && b && a->pixelWidth() == b->pixelWidth() && a->pixelHeight() == b->pixelHeight() &&
            a->rgba() == b->rgba();
@@ -100,6 +105,14 @@ TEST_F(BoundedDecoding, givesThePictureThatDecodingInThisProcessGives) {
   const auto page = a4Pdf();
   EXPECT_TRUE(same(renderBoundedPdfFirstPage(page, 80, 80), renderPdfFirstPage(page, 80, 80)));
   EXPECT_EQ(createBoundedThumbnail(dir_ / "missing.png", 160), nullptr);
+  const auto encoded = bytesOf(picture);
+  const auto scaled = decodeBoundedScaledImage(encoded, 160);
+  EXPECT_TRUE(same(scaled, decodeScaledImage(encoded, 160)));
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(scaled->pixelHeight(), 160);
+  const std::vector<std::uint8_t> garbage = {1, 2, 3};
+  EXPECT_EQ(decodeBoundedScaledImage(garbage, 160), nullptr);
+  EXPECT_EQ(decodeBoundedScaledImage({}, 160), nullptr);
 }
 
 TEST_F(BoundedDecoding, aFileThatNeedsMoreMemoryThanItsBudgetGivesNothing) {
@@ -107,6 +120,9 @@ TEST_F(BoundedDecoding, aFileThatNeedsMoreMemoryThanItsBudgetGivesNothing) {
   const auto picture = png(4000, 4000);
   EXPECT_EQ(createBoundedThumbnail(picture, 160, {.addressSpaceBytes = 16 << 20}), nullptr);
   EXPECT_NE(createBoundedThumbnail(picture, 160), nullptr);
+  const auto encoded = bytesOf(picture);
+  EXPECT_EQ(decodeBoundedScaledImage(encoded, 160, {.addressSpaceBytes = 16 << 20}), nullptr);
+  EXPECT_NE(decodeBoundedScaledImage(encoded, 160), nullptr);
   EXPECT_EQ(renderBoundedPdfFirstPage(a4Pdf(), 2000, 2000, {.addressSpaceBytes = 1 << 20}),
             nullptr);
 }
@@ -128,6 +144,8 @@ TEST_F(BoundedDecoding, aPdfPageHoldingAHugeImageIsNotDecodedPastItsBudget) {
 TEST_F(BoundedDecoding, aDecodingPastItsDeadlineIsGivenUp) {
   EXPECT_EQ(createBoundedThumbnail(png(600, 800), 160, {.deadline = milliseconds(0)}), nullptr);
   EXPECT_EQ(renderBoundedPdfFirstPage(a4Pdf(), 80, 80, {.deadline = milliseconds(0)}), nullptr);
+  EXPECT_EQ(decodeBoundedScaledImage(bytesOf(png(600, 800)), 160, {.deadline = milliseconds(0)}),
+            nullptr);
 }
 
 }  // namespace

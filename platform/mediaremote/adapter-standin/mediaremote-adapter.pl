@@ -18,6 +18,7 @@
 #                  standard streams open
 #   close-output   closes standard output
 #   hold           waits until a signal ends it or the process that started it is gone
+#   await PATH     waits until the file PATH exists, then goes on (otherwise as "hold")
 #   exit CODE      exits with CODE
 #   signal NAME    ends itself with the signal NAME
 #
@@ -66,6 +67,7 @@ sub play {
     elsif ($op eq 'ignore-term')  { $SIG{TERM} = 'IGNORE' }
     elsif ($op eq 'close-output') { close STDOUT }
     elsif ($op eq 'hold')         { hold() }
+    elsif ($op eq 'await')        { hold($arg) }
     elsif ($op eq 'exit')         { exit $arg }
     elsif ($op eq 'signal')       { kill $arg, $$; hold() }
     elsif ($op eq 'spawn-holder') { spawn_holder() }
@@ -121,9 +123,12 @@ sub slurp {
   return $bytes // '';
 }
 
+# Holds, or until the file named by the argument, if any, exists.
 sub hold {
+  my ($until) = @_;
   my $deadline = time + 120;
   while (time < $deadline) {
+    return if defined $until && -e $until;
     exit 0 if getppid() != $parent;
     select(undef, undef, undef, 0.05);
   }

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -92,6 +93,30 @@ TEST(LineReader, deliversABurstInOrderAndAMegabyteLineWhole) {
     ASSERT_EQ(got.lines[static_cast<std::size_t>(i)], std::to_string(i));
   EXPECT_EQ(got.lines[1000], big);
   EXPECT_EQ(got.lines[1001], "last");
+}
+
+TEST(LineReader, preparesLinesOnItsOwnThreadAndRunsWhatThatGivesOnTheMainLoopInOrder) {
+  VirtualMainLoop main;
+  auto pipe = makePipe();
+  ASSERT_TRUE(pipe);
+  Collected got;
+  auto handlers = collectInto(got);
+  const auto mainThread = std::this_thread::get_id();
+  std::atomic<int> preparedOnMain{0};
+  handlers.prepareLine = [&](std::string line) -> std::function<void()> {
+    if (std::this_thread::get_id() == mainThread) ++preparedOnMain;
+    const auto size = line.size();
+    return [&got, mainThread, prepared = std::to_string(size) + ":" + line] {
+      got.lines.push_back(std::this_thread::get_id() == mainThread ? prepared : "off main");
+    };
+  };
+  LineReader reader(std::move(pipe->readEnd), std::move(handlers));
+  writeAll(pipe->writeEnd, "one\ntwo words\n\nlast");
+  pipe->writeEnd.reset();
+  ASSERT_TRUE(main.loop().runUntil([&] { return got.ended; }));
+  EXPECT_EQ(got.lines, (std::vector<std::string>{"3:one", "9:two words", "0:", "4:last"}))
+      << "onLine is not called when lines are prepared";
+  EXPECT_EQ(preparedOnMain.load(), 0);
 }
 
 TEST(LineReader, handsOverOneLinePerTurnOfTheMainLoop) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -225,6 +226,19 @@ TEST(Process, standardStreamsGoToTheNullDeviceOrStayTheParents) {
     seen.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     EXPECT_EQ(seen, inherited ? "read host command\n" : "");
   }
+}
+
+TEST(Process, readsAGivenFileAsStandardInputFromItsOffset) {
+  VirtualMainLoop main;
+  FileDescriptor file(::memfd_create("input", MFD_CLOEXEC));
+  ASSERT_TRUE(file.isValid());
+  ASSERT_EQ(::write(file.get(), "skipped\nread me\n", 16), 16);
+  ASSERT_EQ(::lseek(file.get(), 8, SEEK_SET), 8);
+  ChildRun run(perl("print while <STDIN>"));
+  run.process().setStandardInput(std::move(file));
+  ASSERT_EQ(run.start(), std::nullopt);
+  ASSERT_TRUE(run.finish());
+  EXPECT_EQ(run.lines(), std::vector<std::string>{"read me"});
 }
 
 }  // namespace
