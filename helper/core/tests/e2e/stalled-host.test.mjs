@@ -50,11 +50,14 @@ test('"shutdown" ends the helper also when the host has stopped reading', option
   const helper = new HelperProcess();
   await helper.event('ready');
   helper.child.stdout.pause();
-  // About 400 KB of answers: more than the pipes hold, less than stops the helper reading, so
+  // About 260 KB of answers: more than the pipes hold, and far less than stops the helper
+  // reading (the output queue counts each answer as 128 bytes: 640 KB of its 1 MiB), so
   // "shutdown" is read and termination finds the output still waiting for the host.
-  helper.child.stdin.write('{"type":"stopRecording"}\n'.repeat(10_000));
+  helper.child.stdin.write('{"type":"stopRecording"}\n'.repeat(5_000));
   helper.send({ type: 'shutdown' });
   const ended = await Promise.race([helper.exited, sleep(patience).then(() => 'still running')]);
+  // A helper that hangs is killed, so that the failure is reported instead of a stuck test.
+  if (ended === 'still running') helper.child.kill('SIGKILL');
   assert.deepEqual(ended, { code: 0, signal: null });
   helper.child.stdout.resume();
   await helper.exit();
