@@ -1,5 +1,6 @@
 #include "services/NowPlayingSnapshot.h"
 
+#include "core/Base64.h"
 #include "core/TextTrim.h"
 #include "services/NowPlayingValues.h"
 
@@ -29,7 +30,7 @@ NowPlayingSnapshot snapshotFromAdapter(const NowPlayingPayload& payload, platfor
   // A playing track always moves; one reported as paused keeps its rate.
   if (s.isPlaying && s.rate <= 0) s.rate = 1.0;
   if (payload.artworkData)
-    s.artworkData = decodeBase64(trimWhitespaceAndNewlines(*payload.artworkData));
+    s.artworkData = base64Decode(trimWhitespaceAndNewlines(*payload.artworkData));
   // The parent application wins whenever its key is there, even when blank.
   s.bundleIdentifier = normalizedText(payload.parentApplicationBundleIdentifier
                                           ? payload.parentApplicationBundleIdentifier

@@ -5,11 +5,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/TextTrim.h"
 
@@ -62,31 +59,6 @@ long long daysFromUnixEpoch(int year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-// The value of each base64 character of the standard alphabet; -1 for every other byte.
-constexpr auto kBase64Values = [] {
-  std::array<std::int8_t, 256> values{};
-  values.fill(-1);
-  constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::size_t i = 0; i < alphabet.size(); ++i)
-    values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
-  return values;
-}();
-
-// The 24 bits of four base64 characters, of which the first `significant` count (the rest
-// are padding); none when one of those is outside the alphabet.
-std::optional<std::uint32_t> base64Group(const char* group, std::size_t significant) {
-  std::uint32_t bits = 0;
-  int invalid = 0;  // negative once any character is
-  for (std::size_t k = 0; k < 4; ++k) {
-    const int value = k < significant ? kBase64Values[static_cast<unsigned char>(group[k])] : 0;
-    invalid |= value;
-    bits = (bits << 6) | static_cast<std::uint32_t>(value & 0x3F);
-  }
-  if (invalid < 0) return std::nullopt;
-  return bits;
-}
-
 }  // namespace
 
 std::string normalizedText(const std::any& value) {
@@ -111,25 +83,6 @@ double doubleValue(const std::any& value) {
 
 double nonNegativeFinite(double value) {
   return std::isfinite(value) && value >= 0 ? value : 0;
-}
-
-std::optional<ByteBuffer> decodeBase64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  // Artwork makes megabytes of it: every byte is written in place.
-  ByteBuffer bytes(text.size() / 4 * 3);
-  std::uint8_t* out = bytes.data();
-  for (std::size_t i = 0; i < text.size(); i += 4, out += 3) {
-    const bool last = i + 4 == text.size();
-    const auto bits = base64Group(text.data() + i, last ? 4 - padding : 4);
-    if (!bits) return std::nullopt;
-    out[0] = static_cast<std::uint8_t>(*bits >> 16);
-    out[1] = static_cast<std::uint8_t>(*bits >> 8);
-    out[2] = static_cast<std::uint8_t>(*bits);
-  }
-  bytes.resize(bytes.size() - padding);
-  return bytes;
 }
 
 std::optional<platform::Date> parsedTimestamp(const std::optional<std::string>& text) {

@@ -24,10 +24,6 @@ double doubleValue(const std::any& value);
 // a decoder or from "inf" in a string) becomes 0.
 double nonNegativeFinite(double value);
 
-// Strict base64 (RFC 4648, standard alphabet, padded to a multiple of four): none when any
-// character lies outside the alphabet, a line break included.
-std::optional<platform::mediaremote::ByteBuffer> decodeBase64(std::string_view text);
-
 // An internet date-time: YYYY-MM-DDTHH:MM:SS followed by Z or an offset ±HH:MM, the whole text
 // and nothing else (fractional seconds do not parse). None for none and for anything else.
 std::optional<platform::Date> parsedTimestamp(const std::optional<std::string>& text);

@@ -45,5 +45,29 @@ TEST(Base64, encodesSamplesAsTheirLittleEndianBytes) {
   EXPECT_EQ(base64Encode(std::as_bytes(std::span(samples))), "AQD+/w==");
 }
 
+TEST(Base64, decodesOnlyPaddedTextOfTheStandardAlphabet) {
+  using Bytes = std::vector<std::uint8_t>;
+  EXPECT_EQ(base64Decode("QUJD"), (Bytes{'A', 'B', 'C'}));
+  EXPECT_EQ(base64Decode("QUI="), (Bytes{'A', 'B'}));
+  EXPECT_EQ(base64Decode("QQ=="), (Bytes{'A'}));
+  EXPECT_EQ(base64Decode("+/+/"), (Bytes{0xfb, 0xff, 0xbf}));
+  EXPECT_EQ(base64Decode(""), Bytes{});
+  for (const char* bad : {"QUJ", "QU\nJD", "QUJD\n", "QUJ-", "QU_D", "QQ",
+                          "Q===", "====", "QQ==QUJD", "QU=D", " QUJD"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(base64Decode(bad), std::nullopt);
+  }
+}
+
+TEST(Base64, decodesWhatItEncodesForEveryLengthOfTheLastGroup) {
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 260; ++i) {
+    const auto decoded = base64Decode(base64Encode(std::as_bytes(std::span(bytes))));
+    ASSERT_TRUE(decoded) << bytes.size();
+    EXPECT_EQ(*decoded, bytes);
+    bytes.push_back(static_cast<std::uint8_t>(i * 37));
+  }
+}
+
 }  // namespace
 }  // namespace brimlet

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Base64.h"
 #include "core/tests/OverlayStoreLog.h"
 #include "services/NowPlayingValues.h"
 #include "services/tests/NowPlayingFixture.h"
@@ -173,10 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 // 1x1 and 2x1 PNG images.
-const auto kOnePixel = *nowplaying::decodeBase64(
+const auto kOnePixel = *base64Decode(
     "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/"
     "iZk9HQAAAABJRU5ErkJggg==");
-const auto kTwoPixels = *nowplaying::decodeBase64(
+const auto kTwoPixels = *base64Decode(
     "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGNgYPj/H4QBDfsD/"
     "Yde1YcAAAAASUVORK5CYII=");
 

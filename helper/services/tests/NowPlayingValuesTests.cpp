@@ -75,19 +75,6 @@ TEST(NormalizedText, trimsStringsAndTurnsEverythingElseIntoEmptyText) {
   EXPECT_EQ(normalizedText(std::optional<std::string>()), "");
 }
 
-TEST(DecodeBase64, acceptsOnlyPaddedTextOfTheStandardAlphabet) {
-  EXPECT_EQ(decodeBase64("QUJD"), (ByteBuffer{'A', 'B', 'C'}));
-  EXPECT_EQ(decodeBase64("QUI="), (ByteBuffer{'A', 'B'}));
-  EXPECT_EQ(decodeBase64("QQ=="), (ByteBuffer{'A'}));
-  EXPECT_EQ(decodeBase64("+/+/"), (ByteBuffer{0xfb, 0xff, 0xbf}));
-  EXPECT_EQ(decodeBase64(""), ByteBuffer{});
-  for (const char* bad : {"QUJ", "QU\nJD", "QUJD\n", "QUJ-", "QU_D", "QQ",
-                          "Q===", "====", "QQ==QUJD", "QU=D", " QUJD"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_EQ(decodeBase64(bad), std::nullopt);
-  }
-}
-
 struct TimestampCase {
   const char* text;
   std::optional<double> unix;
