@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "core/OverlayState.h"
 
@@ -49,8 +50,7 @@ bool OverlayState::isOrbyAlive() const {
 
 bool OverlayState::hasRunningTasks() const {
   const auto& tasks = taskSummaries();
-  return std::any_of(tasks.begin(), tasks.end(),
-                     [](const TaskSummary& task) { return task.status == "running"; });
+  return std::any_of(tasks.begin(), tasks.end(), std::mem_fn(&TaskSummary::isRunning));
 }
 
 Color OverlayState::accentColor() const {

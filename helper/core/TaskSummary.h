@@ -13,6 +13,8 @@ struct TaskSummary {
   std::string status;  // free text; only "running" means anything to Brimlet
   std::optional<double> progress{};
 
+  // Only the exact status "running" runs; any other status, empty included, is finished.
+  bool isRunning() const { return status == "running"; }
   bool operator==(const TaskSummary&) const = default;
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "core/OverlayState.h"
 #include "services/OrbyAnimationController.h"
@@ -15,8 +16,7 @@ constexpr double kWakeWithinSeconds = 3;
 constexpr double kWakeUpSeconds = 1.0;
 
 bool anyRunning(const std::vector<TaskSummary>& tasks) {
-  return std::any_of(tasks.begin(), tasks.end(),
-                     [](const TaskSummary& task) { return task.status == "running"; });
+  return std::any_of(tasks.begin(), tasks.end(), std::mem_fn(&TaskSummary::isRunning));
 }
 
 }  // namespace

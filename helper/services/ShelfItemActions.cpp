@@ -71,7 +71,8 @@ platform::ui::ItemProvider ShelfItem::itemProvider() const {
 platform::ImageRef ShelfItem::loadThumbnail(platform::Size size) const {
   if (kind_.which() != ShelfItemKind::Case::file) return nullptr;
   const auto path = kind_.url().path();
-  // Reading a FIFO or a device would block the main thread, possibly for good.
+  // A FIFO or a device would hold the decoder, and the main thread waiting for it, until the
+  // deadline.
   std::error_code error;
   if (!path || !std::filesystem::is_regular_file(*path, error)) return nullptr;
   // A dropped file is outside input: it is decoded in a process of its own, with bounded

@@ -18,9 +18,6 @@ using platform::Color;
 
 namespace {
 
-// The root view's margins around the phase content, on either side.
-constexpr double panelMargin = 15;
-
 std::function<void()> poster(const char* name) {
   return [name] { platform::NotificationCenter::defaultCenter().post({name, nullptr, {}}); };
 }
@@ -28,7 +25,7 @@ std::function<void()> poster(const char* name) {
 }  // namespace
 
 double ExpandedContentView::contentWidth(const OverlayScreenProfile& profile) {
-  return profile.expandedPanelWidth() - 2 * panelMargin;
+  return profile.expandedPanelWidth() - margins.leading - margins.trailing;
 }
 
 View ExpandedContentView::body() const {

@@ -38,6 +38,8 @@ struct ExpandedContentView {
   std::function<void()> onOrbyPromptVoiceToggle;
   std::function<void(const std::string&)> onTaskTapped;
 
+  // The margins the root view keeps around the content of the open phases.
+  static constexpr platform::ui::EdgeInsets margins{6, 15, 12, 15};
   // The width the panel's content is laid out in.
   static double contentWidth(const OverlayScreenProfile& profile);
 

@@ -25,8 +25,7 @@ View HelloAnimationView::body() const {
         .allowsHitTesting(false)
         .task([progress]() -> platform::Task {
           // Cancelled or not, the sleep ends in the run: the stroke never stays half-drawn.
-          const bool slept = co_await platform::sleepFor(platform::seconds(0.5));
-          static_cast<void>(slept);
+          co_await platform::sleepFor(platform::seconds(0.5));
           platform::withAnimation(platform::Animation::easeInOut(2.5), [&] { progress.set(1.0); });
         });
   });

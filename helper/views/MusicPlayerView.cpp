@@ -109,9 +109,7 @@ View MusicPlayerView::trackBlock() const {
 
 View MusicPlayerView::transportControls() const {
   auto button = [](const std::function<void()>& action, View label, const char* name) {
-    return Button([action] { action(); }, std::move(label))
-        .buttonStyle(TransportButtonStyle{})
-        .named(name);
+    return Button(action, std::move(label)).buttonStyle(TransportButtonStyle{}).named(name);
   };
   return HStack(VerticalAlignment::center, 16.0,
                 {button(onPrev, transportLabel("backward.fill", 9), "previous"),

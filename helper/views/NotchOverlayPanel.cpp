@@ -2,8 +2,8 @@
 
 #include "appkit/Pointer.h"
 #include "appkit/WindowHostingView.h"
-#include "pasteboard/Pasteboard.h"
 #include "runloop/MainTask.h"
+#include "services/ShelfDrop.h"
 #include "views/ScreenPlacement.h"
 
 namespace brimlet {
@@ -57,7 +57,6 @@ NotchOverlayPanel::~NotchOverlayPanel() {
     if (*monitor) platform::removeMonitor(**monitor);
   }
   scrollResetTimer_.invalidate();
-  phaseSubscription_.reset();
 }
 
 void NotchOverlayPanel::configureWindow() {
@@ -89,9 +88,7 @@ void NotchOverlayPanel::installHost(platform::ui::View rootView) {
   auto host = std::make_unique<PassThroughHostingView>(std::move(rootView));
   host->wantsLayer = true;
   host->layerBackgroundColor = platform::Color::clear();
-  host->registerForDraggedTypes({std::string(platform::kPasteboardTypeFileURL),
-                                 std::string(platform::kPasteboardTypeURL),
-                                 std::string(platform::kPasteboardTypeString)});
+  host->registerForDraggedTypes(shelfDropTypes());  // what the panel's drop targets take
   host_ = host.get();
   setContentView(std::move(host));
 }
@@ -99,20 +96,15 @@ void NotchOverlayPanel::installHost(platform::ui::View rootView) {
 void NotchOverlayPanel::observePhase() {
   // Fires at once with the current phase, then on every change; the evaluation runs on a
   // later turn so that it sees the new phase.
-  phaseSubscription_ =
-      overlayState_.phase.publisher().sink([weak = weakFactory_.weak()](const OverlayPhase&) {
-        auto task = platform::spawnMainTask([weak]() -> platform::Task {
-          if (auto* self = weak.get()) self->evaluatePointerLocation();
-          co_return;
-        });
-      });
+  phaseSubscription_ = overlayState_.phase.publisher().sink(
+      [weak = weakFactory_.weak()](const OverlayPhase&) { evaluatePointerLocationLater(weak); });
 }
 
 void NotchOverlayPanel::observeScreenChanges() {
   screenObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
       platform::screenParametersDidChangeNotification, nullptr,
       [weak = weakFactory_.weak()](const platform::Notification&) {
-        auto task = platform::spawnMainTask([weak]() -> platform::Task {
+        platform::spawnMainTask([weak]() -> platform::Task {
           auto* self = weak.get();
           if (!self) co_return;
           if (auto screen = activeOrMainOrFirst(self->activeScreen()))
@@ -136,9 +128,7 @@ void NotchOverlayPanel::moveToTopOfActiveScreen() {
 void NotchOverlayPanel::positionOnScreen(std::optional<platform::Screen> screen) {
   auto target = screen ? screen : activeOrMainOrFirst(activeScreen());
   if (!target) return;
-  const platform::Rect frame = panelFrame(*target);
-  host_->setFrame(platform::Rect(0, 0, frame.width(), frame.height()));
-  setFrame(frame, isVisible());
+  setFrame(panelFrame(*target), isVisible());  // the window lays out its content view
 }
 
 void NotchOverlayPanel::present() {

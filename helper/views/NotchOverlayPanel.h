@@ -69,6 +69,8 @@ class NotchOverlayPanel final : public platform::Panel {
   platform::Rect interactiveRectOnScreen(double inset) const;
   platform::Size clickableSize() const;
   void evaluatePointerLocation();
+  // In a later turn of the main loop, so that it sees what the current one changes.
+  static void evaluatePointerLocationLater(const platform::WeakPtr<NotchOverlayPanel>& panel);
   void handleScroll(const platform::Event& event);
 
   OverlayState& overlayState_;

@@ -20,11 +20,6 @@ constexpr platform::EventMask kMouseEvents =
     platform::kEventMaskLeftMouseDown | platform::kEventMaskLeftMouseUp |
     platform::kEventMaskMouseMoved | platform::kEventMaskLeftMouseDragged;  // 0x66
 
-// An empty rectangle holds nothing, however far it was grown.
-bool contains(const Rect& r, platform::Point p) {
-  return !r.isEmpty() && r.contains(p);
-}
-
 bool isClosedPhaseWithSmallMargin(OverlayPhase phase) {
   return phase == OverlayPhase::idle || phase == OverlayPhase::alive ||
          phase == OverlayPhase::compact;
@@ -32,19 +27,22 @@ bool isClosedPhaseWithSmallMargin(OverlayPhase phase) {
 
 }  // namespace
 
+void NotchOverlayPanel::evaluatePointerLocationLater(
+    const platform::WeakPtr<NotchOverlayPanel>& panel) {
+  platform::spawnMainTask([panel]() -> platform::Task {
+    if (auto* self = panel.get()) self->evaluatePointerLocation();
+    co_return;
+  });
+}
+
 void NotchOverlayPanel::startMouseMonitoring() {
   if (globalMouseMonitor_ || localMouseMonitor_) return;
-  const auto evaluateLater = [weak = weakFactory_.weak()] {
-    auto task = platform::spawnMainTask([weak]() -> platform::Task {
-      if (auto* self = weak.get()) self->evaluatePointerLocation();
-      co_return;
-    });
-  };
   globalMouseMonitor_ = platform::addGlobalMonitorForEvents(
-      kMouseEvents, [evaluateLater](const platform::Event&) { evaluateLater(); });
+      kMouseEvents,
+      [weak = weakFactory_.weak()](const platform::Event&) { evaluatePointerLocationLater(weak); });
   localMouseMonitor_ = platform::addLocalMonitorForEvents(
-      kMouseEvents, [evaluateLater](const platform::Event& event) {
-        evaluateLater();
+      kMouseEvents, [weak = weakFactory_.weak()](const platform::Event& event) {
+        evaluatePointerLocationLater(weak);
         return std::optional<platform::Event>(event);  // nothing is swallowed
       });
 }
@@ -54,7 +52,7 @@ void NotchOverlayPanel::startScrollMonitoring() {
   // Only scrolls that go to other applications count: the panel's own are not seen.
   scrollMonitor_ = platform::addGlobalMonitorForEvents(
       platform::kEventMaskScrollWheel, [weak = weakFactory_.weak()](const platform::Event& event) {
-        auto task = platform::spawnMainTask([weak, event]() -> platform::Task {
+        platform::spawnMainTask([weak, event]() -> platform::Task {
           if (auto* self = weak.get()) self->handleScroll(event);
           co_return;
         });
@@ -97,7 +95,7 @@ void NotchOverlayPanel::evaluatePointerLocation() {
   }
   const OverlayPhase phase = overlayState_.phase();
   const double inset = isClosedPhaseWithSmallMargin(phase) ? 6 : 10;
-  const bool inside = contains(interactiveRectOnScreen(inset), platform::mouseLocation());
+  const bool inside = interactiveRectOnScreen(inset).contains(platform::mouseLocation());
   // While the shelf is on in expanded, the whole panel takes the pointer, so that a drag can
   // be dropped anywhere on it.
   const bool capture = inside || (overlayState_.isShelfActive() && phase == OverlayPhase::expanded);
@@ -109,7 +107,7 @@ void NotchOverlayPanel::evaluatePointerLocation() {
 void NotchOverlayPanel::sendEvent(const platform::Event& event) {
   if (event.type == EventType::leftMouseDown || event.type == EventType::leftMouseUp) {
     const platform::Point click = convertPointToScreen(event.locationInWindow);
-    if (contains(interactiveRectOnScreen(0), click)) {
+    if (interactiveRectOnScreen(0).contains(click)) {
       auto& application = platform::Application::shared();
       if (!application.isActive()) application.activate(/*ignoringOtherApps=*/true);
       if (isOpenPhase(overlayState_.phase()) && !isKeyWindow()) makeKeyAndOrderFront();
@@ -121,7 +119,7 @@ void NotchOverlayPanel::sendEvent(const platform::Event& event) {
 
 void NotchOverlayPanel::handleScroll(const platform::Event& event) {
   if (!isVisible()) return;
-  if (!contains(interactiveRectOnScreen(30), platform::mouseLocation())) {
+  if (!interactiveRectOnScreen(30).contains(platform::mouseLocation())) {
     scrollAccumulator_ = 0;
     return;
   }
@@ -132,7 +130,7 @@ void NotchOverlayPanel::handleScroll(const platform::Event& event) {
   scrollResetTimer_ = platform::RunLoop::main().scheduleTimer(
       platform::seconds(0.3), /*repeats=*/false, platform::RunLoopMode::defaultMode,
       [weak = weakFactory_.weak()] {
-        auto task = platform::spawnMainTask([weak]() -> platform::Task {
+        platform::spawnMainTask([weak]() -> platform::Task {
           if (auto* self = weak.get()) self->scrollAccumulator_ = 0;
           co_return;
         });

@@ -8,6 +8,17 @@ using platform::Animation;
 using platform::Color;
 using namespace platform::ui;
 
+namespace {
+
+// The eye's outline, filled and framed w × h.
+View filledEye(double w, double h, const OrbyMoodParameters& mood) {
+  const Shape outline =
+      mood.useRoundedRect ? RoundedRectangle(0.28 * w, CornerStyle::continuous) : Ellipse();
+  return outline.fill(Color::white(0.92)).frame(w, h);
+}
+
+}  // namespace
+
 View OrbyEyesView::body() const {
   const OrbyMood mood = state.orbyMood();
   const OrbyMoodParameters& p = moodParameters(mood);
@@ -39,8 +50,8 @@ View OrbyEyesView::body() const {
   });
 
   return ZStack({glow, HStack(VerticalAlignment::center, spacing,
-                              {singleEye(cx, cy, openness, mood, pulseBoost, squash, true),
-                               singleEye(cx, cy, openness, mood, pulseBoost, squash, false)})})
+                              {singleEye(cx, cy, openness, p, pulseBoost, squash, true),
+                               singleEye(cx, cy, openness, p, pulseBoost, squash, false)})})
       .scaleEffect(0.92 + 0.14 * breath + 0.5 * pulseBoost + bounceScale)
       .offset(swayX, 0.6 - 1.1 * breath + bounceY)
       .opacity(0.85 + 0.15 * breath)
@@ -53,9 +64,8 @@ View OrbyEyesView::body() const {
       .animation(Animation::spring(0.3, 0.55), bounce);
 }
 
-View OrbyEyesView::singleEye(double dx, double dy, double openness, OrbyMood mood,
+View OrbyEyesView::singleEye(double dx, double dy, double openness, const OrbyMoodParameters& p,
                              double pulseBoost, double squash, bool isLeft) const {
-  const OrbyMoodParameters& p = moodParameters(mood);
   const double side = isLeft ? 0.97 : 1.03;
   const double w = p.eyeScaleX * baseEyeW * side;
   const double h = baseEyeH * p.eyeScaleY * openness * squash + 0.5 * baseEyeH * pulseBoost;
@@ -74,17 +84,11 @@ View OrbyEyesView::singleEye(double dx, double dy, double openness, OrbyMood moo
   });
 
   const double tilt = isLeft ? p.eyeTilt : -p.eyeTilt;
-  return ZStack({eyeShape(w, h, p), pupil, lid})
+  return ZStack({filledEye(w, h, p), pupil, lid})
       .frame(w, h)
       .rotationEffect(Angle::degrees(tilt))
       .offset(dx * maxOffset, dy * maxOffset * 0.6)
       .shadow(Color::white(0.12), 2.5);
-}
-
-View OrbyEyesView::eyeShape(double w, double h, const OrbyMoodParameters& mood) const {
-  const Shape outline =
-      mood.useRoundedRect ? RoundedRectangle(0.28 * w, CornerStyle::continuous) : Ellipse();
-  return outline.fill(Color::white(0.92)).frame(w, h);
 }
 
 }  // namespace brimlet

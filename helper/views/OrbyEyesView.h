@@ -28,10 +28,8 @@ struct OrbyEyesView {
   // One eye, centred on its own frame: the eye, the pupil, the lid. `dx` and `dy` are the
   // clamped gaze, `openness` the blink after its floor, `pulseBoost` the recording pulse's
   // share and `squash` the music bounce's flattening.
-  platform::ui::View singleEye(double dx, double dy, double openness, OrbyMood mood,
+  platform::ui::View singleEye(double dx, double dy, double openness, const OrbyMoodParameters& p,
                                double pulseBoost, double squash, bool isLeft) const;
-  // The eye's outline, filled and framed w × h.
-  platform::ui::View eyeShape(double w, double h, const OrbyMoodParameters& mood) const;
 };
 
 }  // namespace brimlet

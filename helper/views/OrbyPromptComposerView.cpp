@@ -23,8 +23,7 @@ Font roundedFont(double size) {
 
 View OrbyPromptComposerView::body() const {
   const bool recording = composer.isRecording();
-  const bool showsError =
-      state.askOrbyVoiceErrorMessage().has_value() && !recording && !composer.isTranscribing();
+  const bool showsError = state.askOrbyVoiceErrorMessage().has_value() && !composer.isVoiceBusy();
   return VStack(HorizontalAlignment::leading, 7.0,
                 {headerLine(), inputArea(), If(showsError, [&] { return errorRow(); })})
       .padding(Edges::horizontal(), 10)
@@ -112,7 +111,7 @@ View OrbyPromptComposerView::sendButton() const {
   return Button([composer = composer] { composer.send(); }, label)
       .named("sendButton")
       .buttonStyle(PressableBadgeButtonStyle{})
-      .disabled(composer.isRecording() || composer.isTranscribing());
+      .disabled(composer.isVoiceBusy());
 }
 
 Color OrbyPromptComposerView::accessoryButtonFill() const {

@@ -119,7 +119,7 @@ View OverlayRootView::expandedLayer() const {
     const OverlayScreenProfile& profile = state.screenProfile();
     return VStack(HorizontalAlignment::center, 0,
                   {Rectangle().fill(Color::clear()).frame({.height = profile.topInsetHeight()}),
-                   expandedContent().padding(EdgeInsets(6, 15, 12, 15))})
+                   expandedContent().padding(ExpandedContentView::margins)})
         .frame({.minWidth = profile.compactBodyWidth()})
         .named("expandedLayer")
         .transition(Transition::scaled(0.92, UnitPoint::top).combined(Transition::opacity()));

@@ -50,7 +50,6 @@ void PromptComposer::submitAskPrompt() const {
 }
 
 void PromptComposer::send() const {
-  if (isVoiceBusy()) return;
   if (isDraftBlank()) {
     closeAskComposer();
   } else {

@@ -24,6 +24,7 @@ class PromptComposer {
   bool isAskComposerVisible() const { return isAskComposerVisible_(); }
   bool isRecording() const { return state_.isAskOrbyVoiceRecording(); }
   bool isTranscribing() const { return state_.isAskOrbyVoiceTranscribing(); }
+  bool isVoiceBusy() const { return isRecording() || isTranscribing(); }
   // The draft has nothing but white space and line breaks (or nothing at all).
   bool isDraftBlank() const;
 
@@ -45,8 +46,6 @@ class PromptComposer {
   void focusInputSoon() const;
 
  private:
-  bool isVoiceBusy() const { return isRecording() || isTranscribing(); }
-
   OverlayState& state_;
   platform::ui::State<bool> isAskComposerVisible_;
   platform::ui::State<bool> isAskOrbyInputFocused_;

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "appkit/WindowView.h"
+
 namespace brimlet {
 
 std::optional<platform::Screen> activeScreen(const std::vector<platform::Screen>& screens,
                                              platform::Point pointer) {
-  for (const auto& screen : screens) {
-    const auto& f = screen.frame;
-    if (pointer.x >= f.minX() && pointer.x < f.maxX() && pointer.y > f.minY() &&
-        pointer.y <= f.maxY())
-      return screen;
-  }
+  for (const auto& screen : screens)
+    if (platform::mouseInRect(pointer, screen.frame)) return screen;
   return std::nullopt;
 }
 

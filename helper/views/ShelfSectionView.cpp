@@ -1,7 +1,7 @@
 #include "views/ShelfSectionView.h"
 
-#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "services/ShelfDrop.h"
 #include "views/ShelfItemCell.h"
@@ -45,26 +45,27 @@ View ShelfSectionView::shelfHeader() const {
                  .padding(Edges::horizontal(), 5)
                  .padding(Edges::vertical(), 2)
                  .background(Capsule(CornerStyle::continuous).fill(Color::white(0.06))));
-  return HStack(VerticalAlignment::center, 4.0,
-                {Symbol("square.stack.3d.up")
-                     .font(Font::system(8, FontWeight::medium))
-                     .foregroundStyle(Color::white(0.3)),
-                 Text("Shelf")
-                     .font(Font::system(9, FontWeight::medium, FontDesign::rounded))
-                     .foregroundStyle(Color::white(0.3)),
-                 If(hasItems,
-                    [] {
-                      return Text("\u00B7")
-                          .font(Font::system(9, FontWeight::bold))
-                          .foregroundStyle(Color::white(0.15));
-                    }),
-                 If(hasItems,
-                    [&] {
-                      return Text(std::to_string(state.shelfItems().size()))
-                          .font(Font::system(8.5, FontWeight::medium).monospacedDigit())
-                          .foregroundStyle(Color::white(0.22));
-                    }),
-                 Spacer(), If(hasItems, clear.buttonStyle(ButtonStyle::plain()).named("clearButton"))})
+  return HStack(
+             VerticalAlignment::center, 4.0,
+             {Symbol("square.stack.3d.up")
+                  .font(Font::system(8, FontWeight::medium))
+                  .foregroundStyle(Color::white(0.3)),
+              Text("Shelf")
+                  .font(Font::system(9, FontWeight::medium, FontDesign::rounded))
+                  .foregroundStyle(Color::white(0.3)),
+              If(hasItems,
+                 [] {
+                   return Text("\u00B7")
+                       .font(Font::system(9, FontWeight::bold))
+                       .foregroundStyle(Color::white(0.15));
+                 }),
+              If(hasItems,
+                 [&] {
+                   return Text(std::to_string(state.shelfItems().size()))
+                       .font(Font::system(8.5, FontWeight::medium).monospacedDigit())
+                       .foregroundStyle(Color::white(0.22));
+                 }),
+              Spacer(), If(hasItems, clear.buttonStyle(ButtonStyle::plain()).named("clearButton"))})
       .named("shelfHeader");
 }
 
@@ -114,7 +115,8 @@ void ShelfSectionView::handleDrop(const std::vector<ItemProvider>& providers) co
   OverlayState& model = state;
   loadShelfDrop(providers, [&model](ShelfItem item) {
     platform::withAnimation(kDropSpring, [&] {
-      model.shelfItems.modify([&](std::vector<ShelfItem>& items) { items.push_back(item); });
+      model.shelfItems.modify(
+          [&](std::vector<ShelfItem>& items) { items.push_back(std::move(item)); });
     });
   });
 }

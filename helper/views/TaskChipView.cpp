@@ -25,7 +25,7 @@ Shape capsule() {
 View TaskChipView::body() const {
   const auto isHovered = localState(false);
   const auto pulsePhase = localState(false);
-  const bool running = isRunningTask(task);
+  const bool running = task.isRunning();
   return VStack(HorizontalAlignment::leading, running ? 3.0 : 0.0,
                 {HStack(VerticalAlignment::center, 4.0,
                         {statusIndicator(pulsePhase()), title(), Spacer(1),
@@ -52,7 +52,7 @@ View TaskChipView::body() const {
 }
 
 View TaskChipView::title() const {
-  const bool running = isRunningTask(task);
+  const bool running = task.isRunning();
   return Text(task.title)
       .named("taskTitle")
       .lineLimit(1)
@@ -62,7 +62,7 @@ View TaskChipView::title() const {
 }
 
 View TaskChipView::statusIndicator(bool pulsePhase) const {
-  if (!isRunningTask(task)) {
+  if (!task.isRunning()) {
     return ZStack({Circle().fill(Color::white(0.035)).frame(11, 11),
                    Symbol("checkmark")
                        .font(Font::system(6, FontWeight::bold))
@@ -106,7 +106,7 @@ View TaskChipView::progressBar() const {
 }
 
 View TaskChipView::background(bool isHovered) const {
-  const bool running = isRunningTask(task);
+  const bool running = task.isRunning();
   return ZStack({If(running,
                     [&] {
                       return capsule()
@@ -119,13 +119,13 @@ View TaskChipView::background(bool isHovered) const {
 }
 
 Paint TaskChipView::backgroundFill(bool isHovered) const {
-  if (!isRunningTask(task)) return Color::white(isHovered ? 0.08 : 0.022);
+  if (!task.isRunning()) return Color::white(isHovered ? 0.08 : 0.022);
   return LinearGradient({Color::white(isHovered ? 0.035 : 0.02), Color::white(0)},
                         UnitPoint::topLeading, UnitPoint::bottomTrailing);
 }
 
 Color TaskChipView::chipBorder(bool isHovered) const {
-  if (!isRunningTask(task)) return Color::white(0.06);
+  if (!task.isRunning()) return Color::white(0.06);
   return green.withOpacity(isHovered ? 0.42 : 0.3);
 }
 

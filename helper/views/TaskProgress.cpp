@@ -13,10 +13,6 @@ bool hasPositiveProgress(std::optional<double> progress) {
 
 }  // namespace
 
-bool isRunningTask(const TaskSummary& task) {
-  return task.status == "running";
-}
-
 std::string taskBadgeText(std::optional<double> progress) {
   if (!hasPositiveProgress(progress)) return "LIVE";
   const auto percent = static_cast<long>(std::trunc(std::min(*progress, 1.0) * 100));

@@ -3,14 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "core/TaskSummary.h"
-
 namespace brimlet {
 
 // How a task chip reads a host task. Any thread.
-
-// Only the exact status "running" runs; any other status, empty included, is finished.
-bool isRunningTask(const TaskSummary& task);
 
 // "LIVE" without a positive progress (absent, zero, negative or NaN); otherwise the progress,
 // capped at 1, as a whole percentage truncated toward zero: 0.999 is "99%", 1.7 is "100%".

@@ -1,6 +1,7 @@
 #include "views/TaskSectionView.h"
 
 #include <algorithm>
+#include <span>
 
 #include "views/TaskChipView.h"
 
@@ -33,9 +34,7 @@ View TaskSectionView::header() const {
 
 View TaskSectionView::grid() const {
   const auto& tasks = state.taskSummaries();
-  const std::vector<TaskSummary> shown(
-      tasks.begin(),
-      tasks.begin() + static_cast<std::ptrdiff_t>(std::min(tasks.size(), maximumChips)));
+  const auto shown = std::span(tasks).first(std::min(tasks.size(), maximumChips));
   return LazyHGrid({GridItem{23}, GridItem{23}}, 3, 5,
                    {ForEach(
                        shown, [](const TaskSummary& task) { return task.id; },

@@ -18,13 +18,12 @@ Shape bubbleShape() {
 
 View WebcamBubbleView::body() const {
   const auto appearance = Transition::scaled(0.7).combined(Transition::opacity());
-  const auto toggle = [action = onToggle] { action(); };
   return IfElse(state.isCameraActive(),
                 View(WebcamPreviewView{session})
                     .frame(42, 42)
                     .clipShape(bubbleShape())
                     .overlay(bubbleShape().stroke(Color::white(0.08), 0.5))
-                    .onTap(toggle)
+                    .onTap(onToggle)
                     .named("liveBubble")
                     .transition(appearance),
                 If(state.cameraAvailable(), [&] {
@@ -34,7 +33,7 @@ View WebcamBubbleView::body() const {
                                    .font(Font::system(10, FontWeight::medium))
                                    .foregroundStyle(Color::white(0.3)))
                       .frame(24, 24)
-                      .onTap(toggle)
+                      .onTap(onToggle)
                       .named("cameraButton")
                       .transition(appearance);
                 }));

@@ -20,7 +20,7 @@ void Application::activate(bool /*ignoringOtherApps*/) {
 }
 
 void Application::run() {
-  if (!outsideInput_) outsideInput_ = std::make_shared<OutsideInput>();
+  if (!outsideInput_) outsideInput_ = std::make_unique<OutsideInput>();
   RunLoop::main().post([this] {
     if (delegate_) delegate_->applicationDidFinishLaunching();
   });

@@ -55,7 +55,7 @@ class Application {
   int activations_ = 0;
   bool terminating_ = false;
   ExitHook exitHook_;
-  std::shared_ptr<OutsideInput> outsideInput_;
+  std::unique_ptr<OutsideInput> outsideInput_;
 };
 
 }  // namespace platform

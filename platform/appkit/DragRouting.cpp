@@ -8,9 +8,8 @@ namespace {
 int dragWindow = 0;  // by number, so a window that is gone is not found
 
 WindowView* viewOfWindowNumbered(int number) {
-  for (Window* window : orderedWindows())
-    if (window->windowNumber() == number) return window->contentView();
-  return nullptr;
+  Window* window = visibleWindowNumbered(number);
+  return window ? window->contentView() : nullptr;
 }
 
 }  // namespace

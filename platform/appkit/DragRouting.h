@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "appkit/Window.h"
+#include "graphics/Geometry.h"
 #include "ui/ItemProvider.h"
 
 namespace platform {

@@ -28,6 +28,10 @@ enum class EventDestination {
 // when a local monitor swallowed it.
 std::optional<Event> injectEvent(Event event, EventDestination destination);
 
+// That first step alone: a key press takes the pointer's location, any other event moves the
+// pointer to its own.
+void locateAtPointer(Event& event);
+
 // From now on the platform refuses monitors of `scope` whose mask shares a bit with `mask`.
 void refuseMonitors(EventMonitorScope scope, EventMask mask);
 // Lifts every refusal; installed monitors stay.

@@ -111,13 +111,17 @@ void removeMonitor(const EventMonitor& monitor) {
   registry().remove(monitor);
 }
 
-std::optional<Event> injectEvent(Event event, EventDestination destination) {
-  auto& monitors = registry();
+void locateAtPointer(Event& event) {
   if (event.type == EventType::keyDown) {
     event.locationInScreen = mouseLocation();
   } else {
     setMouseLocation(event.locationInScreen);
   }
+}
+
+std::optional<Event> injectEvent(Event event, EventDestination destination) {
+  auto& monitors = registry();
+  locateAtPointer(event);
   if (destination == EventDestination::otherApplication) {
     event.locationInWindow = event.locationInScreen;  // sent to no window of ours
     return monitors.deliver(event, EventMonitorScope::global);

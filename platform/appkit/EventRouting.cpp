@@ -2,7 +2,6 @@
 
 #include "appkit/Application.h"
 #include "appkit/EventInjection.h"
-#include "appkit/Pointer.h"
 #include "appkit/WindowList.h"
 
 namespace platform {
@@ -11,12 +10,6 @@ namespace {
 // Windows are remembered by number, so a window that is gone is simply not found.
 int buttonWindow = 0;
 int pointerWindow = 0;
-
-Window* visibleWindowNumbered(int number) {
-  for (Window* window : orderedWindows())
-    if (window->windowNumber() == number) return window;
-  return nullptr;
-}
 
 Window* destinationOf(const Event& event) {
   if (event.type == EventType::keyDown)
@@ -39,11 +32,7 @@ void trackPointer(Window* destination) {
 }  // namespace
 
 Window* postEvent(Event event) {
-  if (event.type == EventType::keyDown) {
-    event.locationInScreen = mouseLocation();
-  } else {
-    setMouseLocation(event.locationInScreen);
-  }
+  locateAtPointer(event);  // before the pointer's window is followed
   Window* destination = destinationOf(event);
   if (event.type != EventType::keyDown) trackPointer(destination);
   if (event.type == EventType::leftMouseDown)

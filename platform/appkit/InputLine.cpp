@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "text/Utf8.h"
 
@@ -90,21 +91,22 @@ ParsedInputLine parseInputLine(std::string_view line, double mainScreenTop) {
 
   struct Pointer {
     std::string_view verb;
-    std::vector<EventType> types;
+    EventType types[2];
+    std::size_t typeCount;
     std::size_t numbers;
-    std::string_view arity;
   };
-  const Pointer kPointer[] = {
-      {"move", {EventType::mouseMoved}, 2, " takes 2 numbers"},
-      {"down", {EventType::leftMouseDown}, 2, " takes 2 numbers"},
-      {"up", {EventType::leftMouseUp}, 2, " takes 2 numbers"},
-      {"drag", {EventType::leftMouseDragged}, 2, " takes 2 numbers"},
-      {"click", {EventType::leftMouseDown, EventType::leftMouseUp}, 2, " takes 2 numbers"},
-      {"scroll", {EventType::scrollWheel}, 3, " takes 3 numbers"},
+  static constexpr Pointer kPointer[] = {
+      {"move", {EventType::mouseMoved}, 1, 2},
+      {"down", {EventType::leftMouseDown}, 1, 2},
+      {"up", {EventType::leftMouseUp}, 1, 2},
+      {"drag", {EventType::leftMouseDragged}, 1, 2},
+      {"click", {EventType::leftMouseDown, EventType::leftMouseUp}, 2, 2},
+      {"scroll", {EventType::scrollWheel}, 1, 3},
   };
   for (const auto& kind : kPointer) {
     if (verb != kind.verb) continue;
-    if (fields.size() != kind.numbers + 1) return refusal("", verb, kind.arity);
+    if (fields.size() != kind.numbers + 1)
+      return refusal("", verb, " takes " + std::to_string(kind.numbers) + " numbers");
     double numbers[3] = {};
     for (std::size_t i = 0; i < kind.numbers; ++i) {
       const auto number = finiteNumber(fields[i + 1]);
@@ -113,7 +115,8 @@ ParsedInputLine parseInputLine(std::string_view line, double mainScreenTop) {
     }
     const Point onScreen{numbers[0], mainScreenTop - numbers[1]};
     std::vector<Event> events;
-    for (const EventType type : kind.types) events.emplace_back(type, onScreen, numbers[2]);
+    for (std::size_t i = 0; i < kind.typeCount; ++i)
+      events.emplace_back(kind.types[i], onScreen, numbers[2]);
     return events;
   }
   return refusal("unknown event ", verb, "");

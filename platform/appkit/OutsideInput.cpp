@@ -61,7 +61,7 @@ struct OutsideInput::Tail {
     if (fd >= 0) ::close(fd);
   }
 
-  // Opens the file as it is now, reading from `from` (its end, or its start for a new file).
+  // Opens the file as it is now, reading from its end when `fromEnd`, else from its start.
   void reopen(bool fromEnd) {
     if (fd >= 0) ::close(fd);
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -4,9 +4,9 @@
 
 namespace platform {
 
-// A panel: a window that floats when asked to, hides when the application deactivates unless
-// told otherwise, and, when it becomes key only if needed, takes key status from a click only
-// on a view that needs it. Main thread only.
+// A panel: a window whose floating and deactivation settings are recorded (it is set to hide
+// when the application deactivates unless told otherwise), and that, when it becomes key only
+// if needed, takes key status from a click only on a view that needs it. Main thread only.
 class Panel : public Window {
  public:
   Panel() { hidesOnDeactivate = true; }

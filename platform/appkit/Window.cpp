@@ -41,9 +41,8 @@ Window::~Window() {
   detail::windowDestroyed(*this);
 }
 
-void Window::setFrame(Rect frame, bool display) {
+void Window::setFrame(Rect frame, bool /*display*/) {
   const Rect constrained = constrainFrameRect(frame, screenFor(frame));
-  if (display) ++displays_;
   if (constrained == frame_) return;
   frame_ = constrained;
   layoutContentView();

@@ -52,7 +52,6 @@ class Window {
   Rect frame() const { return frame_; }
   // Sets the frame as `constrainFrameRect` returns it for the frame's screen.
   void setFrame(Rect frame, bool display);
-  int displayCount() const { return displays_; }
   // The screen the frame lies on most, else the main screen.
   std::optional<Screen> screen() const;
   // The screen's pixels per point; 1 where the screen describes no usable scale.
@@ -83,7 +82,8 @@ class Window {
   // visible frame).
   virtual Rect constrainFrameRect(Rect proposed, const std::optional<Screen>& screen) const;
 
-  // The content view fills the window: its frame follows the window's size unless it is set.
+  // The content view fills the window: its frame is set to the window's size whenever the
+  // window's frame changes.
   void setContentView(std::unique_ptr<WindowView> view);
   WindowView* contentView() const { return contentView_.get(); }
   // None while the window itself is first responder.
@@ -140,7 +140,6 @@ class Window {
   Rect frame_;
   bool visible_ = false;
   bool ignoresMouseEvents_ = false;
-  int displays_ = 0;
   std::uint64_t appearanceChanges_ = 0;
   double backingScale_ = 1;
   std::unique_ptr<WindowView> contentView_;

@@ -57,6 +57,12 @@ Window* mainWindow() {
   return registry().main;
 }
 
+Window* visibleWindowNumbered(int number) {
+  for (const Entry& e : registry().windows)
+    if (e.orderedFrontAt != 0 && e.window->windowNumber() == number) return e.window;
+  return nullptr;
+}
+
 Window* windowForPointer(Point onScreen) {
   for (Window* window : orderedWindows())
     if (!window->ignoresMouseEvents() && mouseInRect(onScreen, window->frame())) return window;

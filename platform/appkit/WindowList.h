@@ -13,6 +13,9 @@ namespace platform {
 std::vector<Window*> orderedWindows();
 Window* keyWindow();
 Window* mainWindow();
+// The visible window with `number`, if any: windows are remembered by number, so one that is
+// gone is simply not found.
+Window* visibleWindowNumbered(int number);
 
 // The window a pointer event at `onScreen` goes to: the frontmost visible window whose frame
 // holds the point and that does not ignore mouse events; none when the point lies over another

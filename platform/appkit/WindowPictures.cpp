@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -18,6 +20,13 @@ namespace {
 
 constexpr const char* kSetting = "PLATFORM_WINDOW_PICTURES_DIR";
 constexpr double kLongestWait = 0.5;  // seconds after a change while something keeps animating
+
+// The folder the setting names, if any.
+std::optional<std::filesystem::path> windowPicturesFolder() {
+  const char* setting = std::getenv(kSetting);
+  if (!setting || !*setting) return std::nullopt;
+  return std::filesystem::path(setting);
+}
 
 struct Settling {
   std::uint64_t changesSeen = 0;
@@ -90,19 +99,13 @@ void write(const std::filesystem::path& folder, const ui::Bitmap& pixels, const 
     std::fprintf(stderr, "[platform] window pictures: cannot write %s\n", picturePath.c_str());
 }
 
-Window* windowNumbered(int number) {
-  for (Window* window : orderedWindows())
-    if (window->windowNumber() == number) return window;
-  return nullptr;
-}
-
 void capture(int number, bool deadlinePassed) {
   auto& windows = pictures().windows;
   const auto found = windows.find(number);
   if (found == windows.end()) return;
   Settling& s = found->second;
   s.checkPosted = false;
-  Window* window = windowNumbered(number);
+  Window* window = visibleWindowNumbered(number);
   WindowHostingView* host = window ? hostOf(*window) : nullptr;
   const auto folder = windowPicturesFolder();
   if (!host || !folder) {
@@ -124,12 +127,6 @@ void capture(int number, bool deadlinePassed) {
 }
 
 }  // namespace
-
-std::optional<std::filesystem::path> windowPicturesFolder() {
-  const char* setting = std::getenv(kSetting);
-  if (!setting || !*setting) return std::nullopt;
-  return std::filesystem::path(setting);
-}
 
 namespace detail {
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
-
 namespace platform {
 
 class Window;
@@ -20,9 +17,6 @@ class Window;
 // NNNN.png, the window's content at its screen's backing scale, and NNNN.txt beside it, the
 // tree's dump. A picture that would be the same as the window's previous one is not written,
 // nor anything while the setting is absent or empty. Main thread only.
-
-// The folder the setting names, if any.
-std::optional<std::filesystem::path> windowPicturesFolder();
 
 namespace detail {
 

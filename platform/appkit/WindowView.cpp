@@ -50,10 +50,6 @@ bool WindowView::isRegisteredForDraggedType(std::string_view type) const {
   return std::find(draggedTypes_.begin(), draggedTypes_.end(), type) != draggedTypes_.end();
 }
 
-}  // namespace platform
-
-namespace platform {
-
 bool WindowView::acceptsDragOf(const std::vector<ui::ItemProvider>& items) const {
   for (const auto& item : items)
     for (const auto& type : item.registeredTypes())

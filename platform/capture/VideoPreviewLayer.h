@@ -33,9 +33,7 @@ class CaptureConnection {
 class VideoPreviewLayer final : public Layer {
  public:
   void setSession(std::shared_ptr<CaptureSession> session) { session_ = std::move(session); }
-  const std::shared_ptr<CaptureSession>& session() const { return session_; }
   void setVideoGravity(LayerGravity gravity) { gravity_ = gravity; }
-  LayerGravity videoGravity() const { return gravity_; }
 
   // None until the session has a camera input.
   CaptureConnection* connection();

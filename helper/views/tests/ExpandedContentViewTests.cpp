@@ -137,8 +137,7 @@ TEST_F(ExpandedPanel, theComposerScalesInFromTheTopAndFadesOnThePanelsSpring) {
 TEST_F(ExpandedPanel, aTaskChipTapReachesTheCallbackWithItsId) {
   state.taskSummaries = {{"first", "Build", "running", {}}, {"second", "Ship", "done", {}}};
   show();
-  host->click({host->findAll("TaskChipView")[1].frame.midX(),
-               host->findAll("TaskChipView")[1].frame.midY()});
+  host->click(host->findAll("TaskChipView")[1].frame.center());
   EXPECT_EQ(tappedTasks, std::vector<std::string>{"second"});
 }
 

@@ -54,7 +54,7 @@ class ExpandedPanel : public ::testing::Test {
   platform::Point centreOf(std::string_view name) const {
     const auto view = host->find(name);
     EXPECT_TRUE(view.exists) << name;
-    return {view.frame.midX(), view.frame.midY()};
+    return view.frame.center();
   }
   void click(std::string_view name) {
     host->click(centreOf(name));

@@ -49,10 +49,10 @@ TEST(NotchOutlineShape, runsDownAlongAndUpThenClosesAlongTheTop) {
     EXPECT_EQ((NotchOutlineShape{c.top, c.bottom}.path(c.rect).elements()), expected)
         << c.rect.size.width << " x " << c.rect.size.height;
   }
-  // The example notch: the bottom edge runs from x = 20 to x = 180.
-  const auto example = NotchOutlineShape{6, 14}.path(Rect(0, 0, 200, 32));
-  EXPECT_EQ(example.elements()[3].to.x, 20);
-  EXPECT_EQ(example.elements()[4].to.x, 180);
+  // A 200 x 32 notch with radii 6 and 14: the bottom edge runs from x = 20 to x = 180.
+  const auto notch = NotchOutlineShape{6, 14}.path(Rect(0, 0, 200, 32));
+  EXPECT_EQ(notch.elements()[3].to.x, 20);
+  EXPECT_EQ(notch.elements()[4].to.x, 180);
 }
 
 TEST(GlowingSnake, theTailTrailsThenCatchesTheHeadAtTheEnd) {

@@ -78,8 +78,7 @@ class ShelfSection : public testing::Test {
     return host_.dump().find(line) != std::string::npos;
   }
   Point centreOf(const std::string& name, std::size_t index = 0) const {
-    const Rect r = host_.findAll(name).at(index).frame;
-    return {r.midX(), r.midY()};
+    return host_.findAll(name).at(index).frame.center();
   }
 
   platform::fixtures::TemporaryDesktop desktop_;
@@ -156,7 +155,8 @@ TEST_F(ShelfSection, dropsAddNamedItemsAndCountAsAcceptedEvenWhenNothingDecodes)
   EXPECT_EQ(names(), (std::vector<std::string>{"a.png", "Notes Q3.txt", "Projects",
                                                "news.example.com", "about:blank"}));
   EXPECT_EQ(texts().back(), "Clear");
-  EXPECT_NE(std::find(texts().begin(), texts().end(), "5"), texts().end());
+  const auto drawn = texts();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "5"), drawn.end());
   EXPECT_EQ(host_.findAll("ShelfItemCell").size(), 5u);
   EXPECT_EQ(host_.findAll("icon").at(3).symbol, "globe");
 }
@@ -321,7 +321,8 @@ TEST_F(ShelfThumbnails, anImageTileShowsTheWholeUprightPictureSqueezedWithItsExt
   EXPECT_LT(left.r, 100);
   EXPECT_GT(right.r, 200);  // ...orange on the right
   EXPECT_LT(right.b, 100);
-  EXPECT_NE(std::find(texts().begin(), texts().end(), "PNG"), texts().end());
+  const auto drawn = texts();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "PNG"), drawn.end());
   const auto capsule = badge();
   ASSERT_TRUE(capsule);
   EXPECT_NEAR(capsule->minX() - tile.frame.minX(), 3, 1e-6);
@@ -336,7 +337,8 @@ TEST_F(ShelfThumbnails, aPdfTileShowsItsFirstPageStretchedWithAPdfBadge) {
   EXPECT_LT(top.r, 80);
   EXPECT_GT(lower.r, 200);  // white paper below it
   EXPECT_GT(lower.g, 200);
-  EXPECT_NE(std::find(texts().begin(), texts().end(), "PDF"), texts().end());
+  const auto drawn = texts();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "PDF"), drawn.end());
   EXPECT_TRUE(badge());
 }
 

@@ -56,9 +56,6 @@ class TaskSection : public ::testing::Test {
     main.loop().runUntilIdle();
   }
   void advanceBy(double t) { main.loop().advanceBy(seconds(t)); }
-  platform::Point centreOf(const ViewInfo& view) const {
-    return {view.frame.midX(), view.frame.midY()};
-  }
 
   platform::VirtualMainLoop main;
   OverlayState state;
@@ -174,9 +171,9 @@ TEST_F(TaskSection, aTapOnAChipReportsItsTaskIdOnceForRunningAndFinishedTasks) {
   show({{"first", "Build", "running", {}}, {"second", "Tests", "done", {}}});
   const auto chips = host.findAll("TaskChipView");
   ASSERT_EQ(chips.size(), 2u);
-  host.click(centreOf(chips[1]));
+  host.click(chips[1].frame.center());
   EXPECT_EQ(taps, std::vector<std::string>{"second"});
-  host.click(centreOf(chips[0]));
+  host.click(chips[0].frame.center());
   EXPECT_EQ(taps, (std::vector<std::string>{"second", "first"}));
 }
 
@@ -214,7 +211,7 @@ TEST_P(ChipHover, fadesTheCapsuleBetweenItsTwoLooksOverAnEaseOutOfATenthOfASecon
   };
   EXPECT_NEAR(opacityOf(host.find("chipBorder")), c.borderBefore, 1e-9);
   EXPECT_NEAR(firstStopOpacity(host.find("chipFill")), c.fillBefore, 1e-9);
-  host.pointerMoved(centreOf(host.find("TaskChipView")));
+  host.pointerMoved(host.find("TaskChipView").frame.center());
   main.loop().runUntilIdle();
   advanceBy(0.05);
   EXPECT_NEAR(opacityOf(host.find("chipBorder")), between(c.borderBefore, c.borderAfter, 0.05),
@@ -262,7 +259,7 @@ TEST_F(TaskSection, aChipThatTurnsRunningOnScreenGetsTheRunningLookButNoPulse) {
 
 TEST_F(TaskSection, aNewListWithTheSameIdsKeepsTheChipsPulseAndHoverFollowsThePointer) {
   show({{"a", "One", "running", {}}, {"b", "Two", "running", {}}});
-  host.pointerMoved(centreOf(host.findAll("TaskChipView")[1]));
+  host.pointerMoved(host.findAll("TaskChipView")[1].frame.center());
   main.loop().runUntilIdle();
   advanceBy(0.5);
   show({{"b", "Two, renamed", "running", {}}, {"c", "Three", "running", {}}});

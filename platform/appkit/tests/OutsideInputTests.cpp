@@ -42,7 +42,7 @@ class OutsideInputTest : public testing::Test {
     Application::shared().reset();
   }
 
-  // Appends `text` from a second process.
+  // Runs `shellScript`, which appends, in a second process.
   static void appendFromAnotherProcess(const std::string& shellScript) {
     const std::string command = "/bin/sh -c '" + shellScript + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
