@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/TextTrim.h"
 
 namespace brimlet::nowplaying {
 namespace {
 
-using platform::mediaremote::ByteBuffer;
 using platform::mediaremote::Number;
 
 // The C locale, made once: strtod_l reads numbers the same way whatever the user's locale.

@@ -3,7 +3,6 @@
 #include <any>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "foundation/Date.h"
 #include "mediaremote/MediaRemote.h"

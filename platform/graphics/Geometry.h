@@ -46,6 +46,8 @@ struct Rect {
   Rect insetBy(double dx, double dy) const {
     return Rect(minX() + dx, minY() + dy, width() - 2 * dx, height() - 2 * dy);
   }
+  // Grown by `by` on every side; also grows a box of no width or height (a straight line's).
+  Rect outsetBy(double by) const { return insetBy(-by, -by); }
   Rect offsetBy(double dx, double dy) const {
     return Rect(origin.x + dx, origin.y + dy, size.width, size.height);
   }

@@ -112,7 +112,8 @@ ImageRef decodeScaledImage(std::span<const std::uint8_t> bytes, double maxPixelS
   // Closing also reports bytes that end early.
   const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
   if (!written || !closed || limits.refused) return nullptr;
-  std::istringstream encoded(std::string(bytes.begin(), bytes.end()));
+  if (!startsWithPngSignature(bytes)) return uprightImage(loader.get(), std::nullopt);
+  std::istringstream encoded(std::string(bytes.begin(), bytes.end()));  // a copy: PNGs only
   return uprightImage(loader.get(), pngOrientation(encoded));
 }
 

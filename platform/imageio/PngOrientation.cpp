@@ -37,6 +37,12 @@ std::optional<int> orientationOf(const std::string& tiff) {
 
 }  // namespace
 
+bool startsWithPngSignature(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= kSignature.size() &&
+         std::string_view(reinterpret_cast<const char*>(bytes.data()), kSignature.size()) ==
+             kSignature;
+}
+
 std::optional<int> pngOrientation(std::istream& png) {
   std::array<char, 8> signature{};
   if (!png.read(signature.data(), signature.size()) ||

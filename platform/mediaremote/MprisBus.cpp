@@ -29,11 +29,6 @@ bool isPlayerName(std::string_view name) {
   return name.starts_with(kPlayerPrefix) && name.size() > std::string_view(kPlayerPrefix).size();
 }
 
-struct VariantUnref {
-  void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-using OwnedVariant = std::unique_ptr<GVariant, VariantUnref>;
-
 }  // namespace
 
 struct MprisBus::Call {
@@ -158,25 +153,25 @@ void MprisBus::listPlayers() {
            const std::string name = g_variant_get_string(child.get(), nullptr);
            if (!isPlayerName(name)) continue;
            call(kBusName, "/org/freedesktop/DBus", kBusName, "GetNameOwner",
-                g_variant_new("(s)", name.c_str()), "(s)", [this, name](GVariant* owner) {
+                g_variant_new("(s)", name.c_str()), "(s)", [this](GVariant* owner) {
                   if (!owner) return;
                   const char* unique = nullptr;
                   g_variant_get(owner, "(&s)", &unique);
-                  addPlayer(unique, name);
+                  addPlayer(unique);
                 });
          }
        });
 }
 
-void MprisBus::addPlayer(const std::string& owner, const std::string& name) {
-  const auto shown = shownOwner() ? std::optional<std::string>(*shownOwner()) : std::nullopt;
-  players_[owner] = Player{name, {}, ++activity_};
+void MprisBus::addPlayer(const std::string& owner) {
+  const auto shown = shownOwnerName();
+  players_[owner] = Player{{}, ++activity_};
   readProperties(owner);
   announce(shown);
 }
 
 void MprisBus::removePlayer(const std::string& owner) {
-  const auto shown = shownOwner() ? std::optional<std::string>(*shownOwner()) : std::nullopt;
+  const auto shown = shownOwnerName();
   if (players_.erase(owner) > 0) announce(shown);
 }
 
@@ -185,7 +180,7 @@ void MprisBus::readProperties(const std::string& owner) {
        g_variant_new("(s)", kPlayerInterface), "(a{sv})", [this, owner](GVariant* reply) {
          const auto player = players_.find(owner);
          if (!reply || player == players_.end()) return;
-         const auto shown = shownOwner() ? std::optional<std::string>(*shownOwner()) : std::nullopt;
+         const auto shown = shownOwnerName();
          OwnedVariant properties(g_variant_get_child_value(reply, 0));
          player->second.properties.update(properties.get());
          announce(shown);
@@ -203,7 +198,7 @@ void MprisBus::onSignal(const char* sender, const char* interface, const char* m
     g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
     if (!isPlayerName(name)) return;
     if (*oldOwner) removePlayer(oldOwner);
-    if (*newOwner) addPlayer(newOwner, name);
+    if (*newOwner) addPlayer(newOwner);
     return;
   }
   if (!sender || !players_.contains(sender)) return;
@@ -227,9 +222,14 @@ void MprisBus::onSignal(const char* sender, const char* interface, const char* m
 }
 
 void MprisBus::touched(const std::string& owner) {
-  const auto shown = shownOwner() ? std::optional<std::string>(*shownOwner()) : std::nullopt;
+  const auto shown = shownOwnerName();
   players_[owner].lastActive = ++activity_;
   announce(shown);
+}
+
+std::optional<std::string> MprisBus::shownOwnerName() const {
+  const std::string* owner = shownOwner();
+  return owner ? std::optional<std::string>(*owner) : std::nullopt;
 }
 
 const std::string* MprisBus::shownOwner() const {

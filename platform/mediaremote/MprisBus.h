@@ -47,7 +47,6 @@ class MprisBus {
 
  private:
   struct Player {
-    std::string name;  // org.mpris.MediaPlayer2.<instance>
     MprisPlayerProperties properties;
     std::uint64_t lastActive = 0;
   };
@@ -61,13 +60,15 @@ class MprisBus {
             GVariant* parameters, const char* replyType, std::function<void(GVariant* reply)> done);
 
   void listPlayers();
-  void addPlayer(const std::string& owner, const std::string& name);
+  void addPlayer(const std::string& owner);
   void removePlayer(const std::string& owner);
   void readProperties(const std::string& owner);
   void onSignal(const char* sender, const char* interface, const char* member,
                 GVariant* parameters);
   void touched(const std::string& owner);
   const std::string* shownOwner() const;
+  // A copy of it, for comparing after a change.
+  std::optional<std::string> shownOwnerName() const;
   void announce(std::optional<std::string> previouslyShown);
 
   std::function<void(Change)> onChange_;

@@ -17,11 +17,6 @@ namespace {
 // Beyond this a length or position is no track's: a player that sends one sends garbage.
 constexpr double kLongestTrackSeconds = 1e9;
 
-struct VariantUnref {
-  void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-using OwnedVariant = std::unique_ptr<GVariant, VariantUnref>;
-
 std::optional<std::string> stringValue(GVariant* v) {
   if (!v || !g_variant_is_of_type(v, G_VARIANT_TYPE_STRING)) return std::nullopt;
   return std::string(g_variant_get_string(v, nullptr));

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,12 @@
 #include "mediaremote/MediaRemote.h"
 
 namespace platform::mediaremote {
+
+// A GVariant reference, released when its owner goes.
+struct VariantUnref {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+};
+using OwnedVariant = std::unique_ptr<GVariant, VariantUnref>;
 
 // What one MPRIS media player says about itself on its org.mpris.MediaPlayer2.Player
 // interface, read leniently: a property of another type than MPRIS gives it, or with a value

@@ -15,18 +15,19 @@ constexpr const char* kApplicationDidChange =
 
 }  // namespace
 
-struct SystemMediaRemote::Component {
+struct SystemMediaRemote::Component : std::enable_shared_from_this<Component> {
   explicit Component(LoopPoster mainPoster) : main(std::move(mainPoster)) {}
 
   MprisBus& bus() {
     if (!connected) {
       // The bus's changes reach the main thread through a poster, which drops them once the
       // loop is gone, and hold the component weakly.
-      connected = std::make_unique<MprisBus>([poster = main, weak = self](MprisBus::Change change) {
-        poster.post([weak, change] {
-          if (auto component = weak.lock()) component->changed(change);
-        });
-      });
+      connected = std::make_unique<MprisBus>(
+          [poster = main, weak = weak_from_this()](MprisBus::Change change) {
+            poster.post([weak, change] {
+              if (auto component = weak.lock()) component->changed(change);
+            });
+          });
     }
     return *connected;
   }
@@ -40,14 +41,12 @@ struct SystemMediaRemote::Component {
   }
 
   LoopPoster main;
-  std::weak_ptr<Component> self;
   bool registered = false;
   std::unique_ptr<MprisBus> connected;
 };
 
 SystemMediaRemote::SystemMediaRemote()
     : component_(std::make_shared<Component>(RunLoop::main().poster())) {
-  component_->self = component_;
   std::weak_ptr<Component> weak = component_;
   CodeImage image;
   image.define<SendCommandFunction>("MRMediaRemoteSendCommand", [weak](int command, std::any) {

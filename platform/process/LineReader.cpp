@@ -16,10 +16,10 @@ namespace platform {
 // What the reading thread hands to the main loop; shared so that a queued block outlives a
 // reader that its predecessor destroyed.
 struct LineReader::Delivery {
-  Delivery(Handlers h, std::function<void(std::size_t)> overlong, LoopPoster p)
-      : handlers(std::move(h)), onOverlongLine(std::move(overlong)), poster(std::move(p)) {}
+  Delivery(Handlers h, Limits l, LoopPoster p)
+      : handlers(std::move(h)), limits(std::move(l)), poster(std::move(p)) {}
   Handlers handlers;
-  std::function<void(std::size_t)> onOverlongLine;
+  const Limits limits;
   bool cancelled = false;  // main thread only
   LoopPoster poster;
   // Bytes of lines handed over and not yet handled, and whether the reader should stop
@@ -36,8 +36,7 @@ constexpr std::size_t kLineOverhead = 64;
 }  // namespace
 
 LineReader::LineReader(FileDescriptor input, Handlers handlers, Limits limits)
-    : limits_(limits),
-      delivery_(std::make_shared<Delivery>(std::move(handlers), std::move(limits.onOverlongLine),
+    : delivery_(std::make_shared<Delivery>(std::move(handlers), std::move(limits),
                                            RunLoop::main().poster())),
       input_(std::move(input)),
       wake_(::eventfd(0, EFD_CLOEXEC)) {
@@ -95,7 +94,7 @@ void LineReader::readLoop(int input, int wake) {
     std::unique_lock lock(delivery_->mutex);
     waiting_.store(true);
     delivery_->handled.wait(lock, [&] {
-      return delivery_->ending || delivery_->pendingBytes <= limits_.maxPendingBytes;
+      return delivery_->ending || delivery_->pendingBytes <= delivery_->limits.maxPendingBytes;
     });
     waiting_.store(false);
     return !delivery_->ending;
@@ -104,7 +103,7 @@ void LineReader::readLoop(int input, int wake) {
   std::string line;
   std::size_t skipped = 0;  // bytes of an over-long line so far, which are not kept
   const auto append = [&](std::string_view piece) {
-    if (skipped == 0 && line.size() + piece.size() <= limits_.maxLineLength) {
+    if (skipped == 0 && line.size() + piece.size() <= delivery_->limits.maxLineLength) {
       line.append(piece);
       return;
     }
@@ -114,7 +113,8 @@ void LineReader::readLoop(int input, int wake) {
   const auto endLine = [&] {
     if (skipped == 0) return deliverLine(std::exchange(line, {}));
     delivery_->poster.post([delivery = delivery_, length = std::exchange(skipped, 0)] {
-      if (!delivery->cancelled && delivery->onOverlongLine) delivery->onOverlongLine(length);
+      if (!delivery->cancelled && delivery->limits.onOverlongLine)
+        delivery->limits.onOverlongLine(length);
     });
   };
 

@@ -12,6 +12,14 @@
 
 namespace platform {
 
+// What a LineReader holds back (described there). Not nested in it, so that it can be the
+// default argument of its constructor.
+struct LineReaderLimits {
+  std::size_t maxLineLength = std::numeric_limits<std::size_t>::max();
+  std::size_t maxPendingBytes = std::numeric_limits<std::size_t>::max();
+  std::function<void(std::size_t length)> onOverlongLine;  // on the main loop, like the handlers
+};
+
 // Reads a descriptor as a sequence of text lines on a thread of its own and hands them to the
 // main loop one block per line, in order, so that lines are handled between other main-thread
 // work and the main thread never blocks on the descriptor. A line ends at LF, CR or CR LF,
@@ -32,12 +40,6 @@ namespace platform {
 //
 // Threading: create, cancel and destroy on the main thread; the handlers run there, but for
 // `prepareLine`, which runs on the reading thread.
-struct LineReaderLimits {
-  std::size_t maxLineLength = std::numeric_limits<std::size_t>::max();
-  std::size_t maxPendingBytes = std::numeric_limits<std::size_t>::max();
-  std::function<void(std::size_t length)> onOverlongLine;  // on the main loop, like the handlers
-};
-
 class LineReader {
  public:
   struct Handlers {
@@ -63,7 +65,6 @@ class LineReader {
   struct Delivery;
   void readLoop(int input, int wake);
 
-  const Limits limits_;
   std::atomic<bool> waiting_{false};
   std::shared_ptr<Delivery> delivery_;
   FileDescriptor input_;

@@ -99,10 +99,6 @@ SpringState springAt(double response, double zeta, double x0, double v0, double 
 
 }  // namespace
 
-double timingCurve(Animation::Curve curve, double f) {
-  return timingCurvePoint(curve, f).value;
-}
-
 double settlingTime(const Animation& a) {
   if (a.curve != Animation::Curve::spring) return a.duration;
   if (a.response <= 0) return 0;

@@ -25,7 +25,4 @@ AnimationSample sampleAnimation(const Animation& animation, double t, double fro
 // Seconds until a spring with these parameters settles; the duration of timing curves.
 double settlingTime(const Animation& animation);
 
-// The timing curve's progress (0...1) at a fraction (0...1) of its duration.
-double timingCurve(Animation::Curve curve, double fraction);
-
 }  // namespace platform::ui

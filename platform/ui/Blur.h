@@ -12,7 +12,6 @@ struct BlurPlan {
   int factor = 1;
   int radius = 0;
   int reach = 0;
-  bool blurs() const { return radius > 0; }
 };
 BlurPlan planBlur(double sigma);
 

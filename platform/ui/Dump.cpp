@@ -199,6 +199,13 @@ const Element* firstDrawing(const Element& e) {
 
 }  // namespace
 
+AffineTransform Host::toHost(const Element& e) const {
+  const PresentContext ctx = presentContext();
+  AffineTransform m;
+  for (const Element* a = &e; a; a = a->parent) m = m.concatenating(localTransform(*a, ctx));
+  return m;
+}
+
 std::string Host::dump() const {
   std::ostringstream out;
   if (!tree || !tree->root) return "";

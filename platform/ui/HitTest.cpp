@@ -96,13 +96,6 @@ bool hitElement(Element& e, const AffineTransform& parentToHost, Point p, const 
 
 }  // namespace
 
-AffineTransform Host::toHost(const Element& e) const {
-  const PresentContext ctx = presentContext();
-  AffineTransform m;
-  for (const Element* a = &e; a; a = a->parent) m = m.concatenating(localTransform(*a, ctx));
-  return m;
-}
-
 std::vector<HitLink> Host::hitChain(Point p, std::optional<NodeKind> boxTaker) const {
   std::vector<HitLink> chain;
   if (tree && tree->root)

@@ -124,11 +124,11 @@ void Host::update(Actions when) {
   ctx.previousAnimationKeys = &animationKeys;
   ctx.animationKeys = &nextAnimationKeys;
   ctx.transaction = animation;
-  ctx.wallNow = RunLoop::main().clock().wallNow();
   ctx.platformView = [this](ElementId id, const PlatformViewNode& node) {
     return platformView(id, node);
   };
-  ctx.timelineDate = [this, wallNow = ctx.wallNow](ElementId id, double interval) {
+  ctx.timelineDate = [this, wallNow = RunLoop::main().clock().wallNow()](ElementId id,
+                                                                         double interval) {
     return timelineDate(id, interval, wallNow);
   };
   ctx.presentedData = [this, t](ElementId id,

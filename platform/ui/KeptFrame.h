@@ -35,6 +35,8 @@ class KeptFrame {
   void ownPixels();
 
   cairo_surface_t* kept_ = nullptr;
+  // Never read: it keeps the kept frame's images alive, because the analysis keys an image by
+  // its address, which a new image must not take over while the keys are compared.
   DisplayList list_;
   ListAnalysis analysis_;
   std::optional<std::uint64_t> version_;

@@ -17,11 +17,6 @@ constexpr double kGlyphOverhang = 0.3;  // of the font size
 // Damage boxes merged into one beyond this many.
 constexpr std::size_t kMaxDamageBoxes = 8;
 
-// Also grows a box of no width or height (a straight line's).
-Rect inflate(const Rect& r, double by) {
-  return r.insetBy(-by, -by);
-}
-
 Rect outwardToPixels(const Rect& r) {
   if (r.isEmpty()) return r;
   const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
@@ -141,10 +136,10 @@ std::optional<Rect> drawingBounds(const DisplayItem& item) {
       const double joins =
           item.stroke.lineJoin == LineJoin::miter ? std::max(1.0, item.stroke.miterLimit) : 1;
       const double caps = item.stroke.lineCap == LineCap::square ? std::sqrt(2.0) : 1;
-      return inflate(*hull, item.stroke.lineWidth / 2 * std::max(joins, caps));
+      return hull->outsetBy(item.stroke.lineWidth / 2 * std::max(joins, caps));
     }
     case DisplayItem::Kind::text:
-      return inflate(item.bounds, item.font.size * kGlyphOverhang);
+      return item.bounds.outsetBy(item.font.size * kGlyphOverhang);
     case DisplayItem::Kind::image:
       return item.bounds;
     default:
@@ -214,7 +209,7 @@ class Analyzer {
         // An empty clip hides everything after it.
         const auto hull = hullOf(item.path);
         top().clip = hull ? top().clip.intersection(
-                                inflate(top().toDevice.applyToBounds(*hull), kAntialiasing))
+                                top().toDevice.applyToBounds(*hull).outsetBy(kAntialiasing))
                           : Rect();
         top().context = combineKeys(combineKeys(top().context, keyOf(item.path)),
                                     combineKeys(keyOf(top().toDevice), valueKey(item.evenOdd)));
@@ -274,11 +269,11 @@ class Analyzer {
     const auto bounds = drawingBounds(item);
     Rect r =
         bounds
-            ? inflate(top().toDevice.applyToBounds(*bounds), kAntialiasing).intersection(top().clip)
+            ? top().toDevice.applyToBounds(*bounds).outsetBy(kAntialiasing).intersection(top().clip)
             : Rect();
     for (std::size_t s = top().spreads; s-- > 0 && !r.isEmpty();) {
       const Spread& spread = spreads_[s];
-      const Rect spreadOut = inflate(r, spread.reach);
+      const Rect spreadOut = r.outsetBy(spread.reach);
       r = spreadOut.united(spreadOut.offsetBy(spread.offset.x, spread.offset.y))
               .intersection(spread.clip);
     }

@@ -10,10 +10,6 @@ namespace {
 
 constexpr double kLayerMargin = 2;
 
-Rect inflate(const Rect& r, double by) {
-  return r.insetBy(-by, -by);
-}
-
 class Painter {
  public:
   Painter(DisplayList& out, const PresentContext& ctx, const std::vector<Ghost>& ghosts,
@@ -30,10 +26,10 @@ class Painter {
     Rect r(0, 0, f.size.width, f.size.height);
     for (const Element* c : e.children)
       r = r.united(localTransform(*c, ctx).applyToBounds(contentBounds(*c, ctx)));
-    if (e.kind == NodeKind::blur) return inflate(r, 3 * blurRadius(e, ctx));
+    if (e.kind == NodeKind::blur) return r.outsetBy(3 * blurRadius(e, ctx));
     if (e.kind == NodeKind::shadow) {
       const Values v = shadowValues(e, ctx);
-      return inflate(r, 3 * v[4] + std::max(std::abs(v[5]), std::abs(v[6])));
+      return r.outsetBy(3 * v[4] + std::max(std::abs(v[5]), std::abs(v[6])));
     }
     return r;
   }
@@ -98,7 +94,7 @@ class Painter {
       paintBody(e, ctx);
       return;
     }
-    beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), o, 0, std::nullopt);
+    beginLayer(contentBounds(e, ctx).outsetBy(kLayerMargin), o, 0, std::nullopt);
     paintBody(e, ctx);
     pushKind(DisplayItem::Kind::endLayer);
   }
@@ -113,7 +109,7 @@ class Painter {
           paintChildren(e, ctx);
           return;
         }
-        beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), 1, r, std::nullopt);
+        beginLayer(contentBounds(e, ctx).outsetBy(kLayerMargin), 1, r, std::nullopt);
         paintChildren(e, ctx);
         pushKind(DisplayItem::Kind::endLayer);
         return;
@@ -124,7 +120,7 @@ class Painter {
           paintChildren(e, ctx);
           return;
         }
-        beginLayer(inflate(contentBounds(e, ctx), kLayerMargin), 1, 0,
+        beginLayer(contentBounds(e, ctx).outsetBy(kLayerMargin), 1, 0,
                    DisplayItem::Shadow{{v[0], v[1], v[2], v[3]}, v[4], v[5], v[6]});
         paintChildren(e, ctx);
         pushKind(DisplayItem::Kind::endLayer);
@@ -146,7 +142,7 @@ class Painter {
       }
       case NodeKind::mask: {
         if (e.children.size() < 2) return;
-        beginLayer(inflate(contentBounds(*e.children[0], ctx), kLayerMargin), 1, 0, std::nullopt);
+        beginLayer(contentBounds(*e.children[0], ctx).outsetBy(kLayerMargin), 1, 0, std::nullopt);
         paintWith(*e.children[0], localTransform(*e.children[0], ctx), ctx);
         pushKind(DisplayItem::Kind::beginMask);
         paintWith(*e.children[1], localTransform(*e.children[1], ctx), ctx);
@@ -322,7 +318,7 @@ class Painter {
     pushKind(DisplayItem::Kind::pushState);
     add(DisplayItem::Kind::transform).transform = local.concatenating(ghost.toAttached);
     const double o = (t.fades ? q : 1) * presentedOpacity(e, frozen);
-    if (o < 1) beginLayer(inflate(contentBounds(e, frozen), kLayerMargin), o, 0, std::nullopt);
+    if (o < 1) beginLayer(contentBounds(e, frozen).outsetBy(kLayerMargin), o, 0, std::nullopt);
     paintBody(e, frozen);
     if (o < 1) pushKind(DisplayItem::Kind::endLayer);
     pushKind(DisplayItem::Kind::popState);

@@ -174,19 +174,15 @@ Transition transitionOf(const Element& carrier) {
 }
 
 double presentedOpacity(const Element& e, const PresentContext& ctx) {
-  if (e.kind == NodeKind::transition) {
-    if (!e.as<TransitionNode>().transition.fades) return 1;
-    return std::clamp(presentedValue(e, Channel::transition, Values::of({1}), ctx)[0], 0.0, 1.0);
-  }
+  // An inserted or removed view fades by its `.transition`, or, without one, by default.
+  const double fade =
+      std::clamp(presentedValue(e, Channel::transition, Values::of({1}), ctx)[0], 0.0, 1.0);
+  if (e.kind == NodeKind::transition) return e.as<TransitionNode>().transition.fades ? fade : 1;
   const double own =
       e.kind == NodeKind::opacity
           ? presentedValue(e, Channel::opacity, Values::of({e.as<ValueNode>().x}), ctx)[0]
           : 1;
-  // A view inserted or removed without a `.transition` of its own fades.
-  if (!ctx.engine || !ctx.engine->isAnimating(e.id, Channel::transition)) return own;
-  return own *
-         std::clamp(ctx.engine->presented(e.id, Channel::transition, Values::of({1}), ctx.now)[0],
-                    0.0, 1.0);
+  return own * fade;
 }
 
 Paint presentedPaint(const Element& e, const PresentContext& ctx) {

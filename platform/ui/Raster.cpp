@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "ui/Blur.h"
@@ -122,7 +121,7 @@ bool intersectsAny(const Rect& r, const std::vector<Rect>& region) {
 // grid of `factor` pixels that starts at the layer's corner (so every frame samples alike).
 Rect neededArea(const Rect& bounds, const std::vector<Rect>& region, double reach, int factor) {
   Rect need;
-  for (const auto& r : region) need = need.united(r.insetBy(-reach, -reach).intersection(bounds));
+  for (const auto& r : region) need = need.united(r.outsetBy(reach).intersection(bounds));
   if (need.isEmpty()) return need;
   auto down = [&](double v, double origin) {
     return origin + std::floor((v - origin) / factor) * factor;

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "graphics/Image.h"
 #include "ui/ValueKey.h"
@@ -27,7 +26,6 @@ class RasterCache {
   RasterCache& operator=(const RasterCache&) = delete;
 
   // Owned by the cache; valid until the next `endFrame`.
-  cairo_surface_t* decoded(const ImageRef& image);
   cairo_surface_t* resampled(const ImageRef& image, int width, int height,
                              ImageOptions::Interpolation interpolation);
   // The surface kept for `key`, else the one `make` returns (owned by the cache from then on).
@@ -47,6 +45,7 @@ class RasterCache {
     std::uint64_t lastUse = 0;
     std::size_t bytes = 0;
   };
+  cairo_surface_t* decoded(const ImageRef& image);
   cairo_surface_t* remember(ValueKey key, cairo_surface_t* surface, ImageRef image);
   cairo_surface_t* use(Entry& entry);
 

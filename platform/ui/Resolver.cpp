@@ -178,7 +178,7 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       e.children.push_back(c);
   };
 
-  if (node.kind == NodeKind::platformView && ctx_.platformView) {
+  if (node.kind == NodeKind::platformView) {
     e.platformView = ctx_.platformView(e.id, static_cast<const PlatformViewNode&>(node));
     return &e;
   }
@@ -206,8 +206,7 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       break;  // built by layout, once the size is known
     case NodeKind::timeline: {
       const auto& timeline = static_cast<const TimelineNode&>(node);
-      View content = timeline.build(ctx_.timelineDate ? ctx_.timelineDate(e.id, timeline.interval)
-                                                      : ctx_.wallNow);
+      View content = timeline.build(ctx_.timelineDate(e.id, timeline.interval));
       resolveContent(content, scope);
       e.made = content.nodePointer();
       break;
@@ -228,12 +227,11 @@ Element* Resolver::resolve(const View& view, Element* parent, ElementId id, cons
       const Element* before = ctx_.changedComponents && !ctx_.changedComponents->contains(e.id)
                                   ? unchanged(node, e.id, scope, true)
                                   : nullptr;
+      ctx_.liveComponents->insert(e.id);
       if (before && before->made) {
-        ctx_.liveComponents->insert(e.id);
         body = View(before->made);
       } else {
         StateScope stateScope{&(*ctx_.states)[e.id], 0, ctx_.sink, e.id};
-        ctx_.liveComponents->insert(e.id);
         ScopeGuard guard(&stateScope);
         std::optional<AnimatableData> presented;
         if (comp.body.makeAnimated && ctx_.presentedData)

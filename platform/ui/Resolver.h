@@ -24,10 +24,9 @@ struct ResolveContext {
   std::unordered_map<ElementId, ValueKey>* animationKeys = nullptr;
   // The animation of the transaction that caused this evaluation.
   std::optional<Animation> transaction;
-  WallSeconds wallNow = 0;
   // The platform view for a host at this place: made at its first evaluation, then kept.
   std::function<std::shared_ptr<PlatformView>(ElementId, const PlatformViewNode&)> platformView;
-  // The date a timeline shows: its schedule's latest tick (none: `wallNow`).
+  // The date a timeline shows: its schedule's latest tick.
   std::function<WallSeconds(ElementId, double interval)> timelineDate;
   // A partial evaluation: the previous evaluation's elements and the identities on the way to
   // the components whose view state changed. Elsewhere a view made of the same node (or a

@@ -1,4 +1,5 @@
 #include "core/StdioBridge.h"
+#include "runloop/testing/Eventually.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -103,9 +104,7 @@ class StdioBridgeTest : public ::testing::Test {
   bool runUntil(const std::function<bool()>& done) { return main.loop().runUntil(done); }
   // The same for a condition that other threads change without posting to the loop.
   bool eventually(const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 2000 && !done(); ++attempt)
-      main.loop().runUntil(done, std::chrono::milliseconds(10));
-    return done();
+    return platform::fixtures::runUntilEventually(main.loop(), done);
   }
   std::size_t stderrLines() const { return std::ranges::count(stderrText, '\n'); }
   std::string readStdout() {

@@ -5,6 +5,7 @@
 #include "mediaremote/SystemMediaRemote.h"
 #include "mediaremote/testing/PrivateSessionBus.h"
 #include "mediaremote/testing/ScriptedMprisPlayer.h"
+#include "runloop/testing/Eventually.h"
 #include "services/tests/NowPlayingFixture.h"
 
 namespace brimlet::testing_support {
@@ -27,12 +28,7 @@ class DesktopNowPlaying : public NowPlayingFixture {
   // Runs the loop until `done` holds, also for what other threads change without posting to
   // the loop (the player's records); false after 20 s, which only a broken component takes.
   bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      loop().runUntil([] { return false; }, std::chrono::milliseconds(10));
-    }
-    return true;
+    return platform::fixtures::runUntilEventually(loop(), done);
   }
 
   PrivateSessionBus bus;

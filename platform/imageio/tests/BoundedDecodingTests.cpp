@@ -28,7 +28,7 @@ class BoundedDecoding : public ::testing::Test {
   }
   ~BoundedDecoding() override { fs::remove_all(dir_); }
 
-  // A PNG of `width` x `height` pixels, half red and half blue.
+  // A PNG of `width` x `height` red pixels.
   fs::path png(int width, int height) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
     gdk_pixbuf_fill(pixbuf, 0xFF0000FF);

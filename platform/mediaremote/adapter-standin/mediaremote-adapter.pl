@@ -80,7 +80,6 @@ sub spawn_holder {
   die "$0: cannot fork: $!\n" unless defined $pid;
   return if $pid;
   $SIG{TERM} = 'IGNORE';
-  $parent = getppid();
   hold_for_good();
 }
 

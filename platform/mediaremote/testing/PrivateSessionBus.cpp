@@ -51,7 +51,8 @@ PrivateSessionBus::~PrivateSessionBus() {
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
   daemon_->terminate();
-  while (daemon_->isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!daemon_->waitUntilExit(std::chrono::seconds(1))) {
+  }
 }
 
 }  // namespace platform::mediaremote::testing

@@ -13,6 +13,7 @@
 #include "mediaremote/testing/ScriptedMprisPlayer.h"
 #include "runloop/NotificationCenter.h"
 #include "runloop/RunLoop.h"
+#include "runloop/testing/Eventually.h"
 
 namespace platform::mediaremote {
 namespace {
@@ -55,12 +56,7 @@ class SystemMediaRemoteTest : public ::testing::Test {
   // Runs the loop until `done` holds, for conditions that other threads change without
   // posting anything to the loop; false after 20 s, which only a broken component takes.
   bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      loop.runUntil([] { return false; }, std::chrono::milliseconds(10));
-    }
-    return true;
+    return platform::fixtures::runUntilEventually(loop, done);
   }
   // Waits until the information's title is `title` ("" for no player at all).
   bool showsTitle(const std::string& title) {

@@ -367,12 +367,6 @@ TEST(Lifecycle, appearChangeTasksAndTimersFollowTheViewsPresence) {
   EXPECT_EQ(main.loop().validTimerCount(), 0u);
 }
 
-}  // namespace
-}  // namespace platform::ui
-
-namespace platform::ui {
-namespace {
-
 TEST(Keys, reachTheViewsWithoutAFocusedField) {
   struct Case {
     const char* what;
@@ -401,12 +395,6 @@ TEST(Keys, reachTheViewsWithoutAFocusedField) {
     EXPECT_EQ(innerExits, 0) << c.what;
   }
 }
-
-}  // namespace
-}  // namespace platform::ui
-
-namespace platform::ui {
-namespace {
 
 TEST(Hover, respectsClipsScrollBoundsAndWhatLiesOnTop) {
   struct Case {
