@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build needs on a fresh Debian 12 machine. Safe to run again.
+# Installs everything the build needs on a fresh Debian 12 machine. Safe to run again, and offline
+# once everything is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
@@ -17,6 +18,12 @@ if [ -n "${missing// /}" ]; then apt_install $packages; fi
 command -v npm >/dev/null 2>&1 || apt_install npm
 # The addons build against Node-API's headers: Debian keeps them in libnode-dev (npm brings it).
 [ -f /usr/include/node/node_api.h ] || apt_install libnode-dev
+# npm ci reinstalls node_modules from the registry on every run; a copy of the lockfile kept beside
+# the packages it installed says they are still the ones the lockfile asks for.
 for dir in addons/*/; do
-  if [ -f "$dir/package-lock.json" ]; then (cd "$dir" && npm ci --no-audit --no-fund --silent); fi
+  lock="$dir/package-lock.json" installed="$dir/node_modules/.installed-package-lock.json"
+  [ -f "$lock" ] || continue
+  cmp -s "$lock" "$installed" && continue
+  (cd "$dir" && npm ci --no-audit --no-fund --silent)
+  cp "$lock" "$installed"
 done
