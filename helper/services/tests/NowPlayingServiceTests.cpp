@@ -4,6 +4,7 @@
 #include "core/tests/OverlayStoreLog.h"
 #include "services/NowPlayingValues.h"
 #include "services/tests/NowPlayingFixture.h"
+#include "testing/CaseNames.h"
 
 namespace brimlet::testing_support {
 namespace {
@@ -121,10 +122,15 @@ TEST_F(LegacyNowPlaying, showsWhatMediaRemoteReportsMeasuredNow) {
 }
 
 struct ClampCase {
+  const char* name;
   double duration;
   double elapsed;
   double shown;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) {
+  *os << c.name << " (duration " << c.duration << ", elapsed " << c.elapsed << ")";
+}
 
 class ElapsedClamp : public LegacyNowPlaying, public testing::WithParamInterface<ClampCase> {};
 
@@ -136,9 +142,12 @@ TEST_P(ElapsedClamp, limitsElapsedToTheDurationWhenThereIsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ElapsedClamp,
-                         testing::Values(ClampCase{0, 250, 250}, ClampCase{200, 250, 200},
-                                         ClampCase{200, 50, 50}, ClampCase{200, -3, 0},
-                                         ClampCase{200, 200, 200}));
+                         testing::Values(ClampCase{"withoutADuration", 0, 250, 250},
+                                         ClampCase{"pastTheDuration", 200, 250, 200},
+                                         ClampCase{"withinTheDuration", 200, 50, 50},
+                                         ClampCase{"negative", 200, -3, 0},
+                                         ClampCase{"atTheDuration", 200, 200, 200}),
+                         platform::testcases::namedBy(&ClampCase::name));
 
 struct PlayingCase {
   const char* name;

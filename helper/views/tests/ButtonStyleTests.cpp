@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runloop/RunLoop.h"
+#include "testing/CaseNames.h"
 #include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
 #include "views/PressableBadgeButtonStyle.h"
@@ -19,6 +20,10 @@ struct PressFeedback {
   double pressedOpacity;
   platform::Animation spring;
 };
+
+void PrintTo(const PressFeedback& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ButtonStyles : public ::testing::TestWithParam<PressFeedback> {};
 
@@ -54,9 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     platform::Animation::spring(0.18, 0.72)},
                       PressFeedback{"QuickAction", QuickActionButtonStyle{}, 0.92, 0.6,
                                     platform::Animation::spring(0.2, 0.6)}),
-    [](const ::testing::TestParamInfo<PressFeedback>& param) {
-      return std::string(param.param.name);
-    });
+    platform::testcases::namedBy(&PressFeedback::name));
 
 }  // namespace
 }  // namespace brimlet

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "testing/CaseNames.h"
 #include "ui/testing/ReferenceImage.h"
 #include "views/tests/ExpandedPanelFixture.h"
 
@@ -16,6 +17,10 @@ struct Scene {
   const char* name;
   std::function<void(ExpandedPanel&, OverlayState&)> enter;
 };
+
+void PrintTo(const Scene& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ExpandedPicture : public ExpandedPanel, public ::testing::WithParamInterface<Scene> {};
 
@@ -63,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                               s.completeAskOrbyVoiceCapture(std::nullopt,
                                                             "Microphone access denied");
                             }}),
-    [](const ::testing::TestParamInfo<Scene>& param) { return std::string(param.param.name); });
+    platform::testcases::namedBy(&Scene::name));
 
 }  // namespace
 }  // namespace brimlet

@@ -4,6 +4,7 @@
 
 #include "observation/Published.h"
 #include "runloop/RunLoop.h"
+#include "testing/CaseNames.h"
 #include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
 #include "views/InlineVoiceMeterView.h"
@@ -74,6 +75,10 @@ struct RippleCase {
   double stagger;
 };
 
+void PrintTo(const RippleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 struct RippleHost {
   const Levels& levels;
   const RippleCase& meter;
@@ -121,9 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  [](double v) { return std::max(4.0, 9 * v + 4); },
                                  platform::Animation::spring(0.22, 0.76), 0.012}),
-    [](const ::testing::TestParamInfo<RippleCase>& param) {
-      return std::string(param.param.name);
-    });
+    platform::testcases::namedBy(&RippleCase::name));
 
 }  // namespace
 }  // namespace brimlet

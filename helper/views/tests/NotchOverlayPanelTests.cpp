@@ -15,6 +15,7 @@
 #include "appkit/WindowHostingView.h"
 #include "desktop/testing/TemporaryDesktop.h"
 #include "runloop/RunLoop.h"
+#include "testing/CaseNames.h"
 #include "ui/Shape.h"
 
 namespace brimlet {
@@ -252,6 +253,10 @@ struct ScrollCase {
   OverlayPhase after;
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ScrollGesture : public NotchOverlayPanelTest,
                       public testing::WithParamInterface<ScrollCase> {};
 
@@ -314,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                                OverlayPhase::alive,
                                {{20, kNaN, 0}, {20, kInf, 0}, {20, 10, 0}, {20, 10, 0}},
                                OverlayPhase::expanded}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    platform::testcases::namedBy(&ScrollCase::name));
 
 TEST_F(NotchOverlayPanelTest, scrollsThePanelItselfReceivesAreNotCounted) {
   showIn(OverlayPhase::alive);

@@ -4,6 +4,7 @@
 
 #include "observation/Published.h"
 #include "runloop/RunLoop.h"
+#include "testing/CaseNames.h"
 #include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
 #include "views/AliveIslandShape.h"
@@ -37,6 +38,10 @@ struct NotchCase {
   double top, bottom;
   Path expected;
 };
+
+void PrintTo(const NotchCase& c, std::ostream* os) {
+  *os << c.title;
+}
 
 class NotchPath : public ::testing::TestWithParam<NotchCase> {};
 
@@ -91,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {'l', {3, 4}, {}},
                           {'q', {3, 4}, {3, 4}},
                           {'l', {3, 4}, {}}})}),
-    [](const auto& param) { return "case" + std::to_string(param.index); });
+    platform::testcases::namedBy(&NotchCase::title));
 
 TEST(NotchPath, hasNoCloseStep) {
   const Path path = NotchShape{12, 18}.path(Rect(0, 0, 300, 100));

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "testing/CaseNames.h"
 #include "ui/AnimationCurve.h"
 #include "views/OrbyPromptComposerView.h"
 #include "views/tests/ExpandedPanelFixture.h"
@@ -100,6 +101,10 @@ struct DraftCase {
   bool closes;
 };
 
+void PrintTo(const DraftCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Drafts : public PromptComposer, public ::testing::WithParamInterface<DraftCase> {};
 
 TEST_P(Drafts, showTheirSendButtonAndSubmitTheTrimmedTextOnceOrCloseWhenBlank) {
@@ -144,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "arrow.up", "first\nsecond", true},
                       DraftCase{"newlineBetweenWordsBySend", "first\nsecond", false, false,
                                 "arrow.up", "first\nsecond", true}),
-    [](const ::testing::TestParamInfo<DraftCase>& param) { return std::string(param.param.name); });
+    platform::testcases::namedBy(&DraftCase::name));
 
 TEST_F(PromptComposer, aSubmissionLeavesTheComposerClosedWithAnEmptyDraftAndReportsOnce) {
   type("summarise this page");
@@ -178,6 +183,10 @@ struct BusyCase {
   bool transcribing;
   enum class Action { escape, returnKey, send } action;
 };
+
+void PrintTo(const BusyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WhileTheVoiceIsBusy : public PromptComposer,
                             public ::testing::WithParamInterface<BusyCase> {};
@@ -217,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BusyCase{"transcribingEscape", true, BusyCase::Action::escape},
                       BusyCase{"transcribingReturn", true, BusyCase::Action::returnKey},
                       BusyCase{"transcribingSend", true, BusyCase::Action::send}),
-    [](const ::testing::TestParamInfo<BusyCase>& param) { return std::string(param.param.name); });
+    platform::testcases::namedBy(&BusyCase::name));
 
 TEST_F(PromptComposer, theMicrophoneTogglesInIdleAndErrorAndRecordingButNotWhileTranscribing) {
   click("microphoneButton");
@@ -267,6 +276,10 @@ struct VoiceLook {
   bool showsError;
 };
 
+void PrintTo(const VoiceLook& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class VoiceStates : public PromptComposer, public ::testing::WithParamInterface<VoiceLook> {};
 
 TEST_P(VoiceStates, drawTheirStatusMicrophoneBorderEyesAndErrorRow) {
@@ -309,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   std::nullopt, "mic.fill", Color::white(0.08), Color::white(0.08), 0.82, 0,
                   Color::white(0.08), 0.6, false, 1, 0, true}),
-    [](const ::testing::TestParamInfo<VoiceLook>& param) { return std::string(param.param.name); });
+    platform::testcases::namedBy(&VoiceLook::name));
 
 TEST_F(PromptComposer, theErrorRowShowsTheModelsTextOnceTheVoiceIsIdleAndTypingClearsIt) {
   recordVoice();

@@ -5,6 +5,7 @@
 
 #include "core/OverlayState.h"
 #include "runloop/RunLoop.h"
+#include "testing/CaseNames.h"
 #include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
 #include "ui/testing/ReferenceImage.h"
@@ -66,14 +67,19 @@ class TaskSection : public ::testing::Test {
 };
 
 struct GridCase {
+  const char* name;
   int tasks;
   std::size_t chips;
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) {
+  *os << c.tasks << " tasks";
+}
+
 class TaskGrid : public TaskSection, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(TaskGrid, countsEveryTaskAndFillsTwoRowsColumnByColumnWithAtMostEightChips) {
-  const auto [count, expectedChips] = GetParam();
+  const auto [name, count, expectedChips] = GetParam();
   show(runningTasks(count));
   EXPECT_EQ(host.find("taskCount").text, std::to_string(count));
   const auto titles = host.findAll("taskTitle");
@@ -93,8 +99,10 @@ TEST_P(TaskGrid, countsEveryTaskAndFillsTwoRowsColumnByColumnWithAtMostEightChip
 }
 
 INSTANTIATE_TEST_SUITE_P(, TaskGrid,
-                         ::testing::Values(GridCase{1, 1}, GridCase{2, 2}, GridCase{8, 8},
-                                           GridCase{10, 8}));
+                         ::testing::Values(GridCase{"oneTask", 1, 1}, GridCase{"twoTasks", 2, 2},
+                                           GridCase{"eightTasks", 8, 8},
+                                           GridCase{"tenTasks", 10, 8}),
+                         platform::testcases::namedBy(&GridCase::name));
 
 TEST_F(TaskSection, oneTaskSitsAtTheTopOfTheFirstColumnOfA222PointScrollView) {
   show(runningTasks(1));
@@ -112,6 +120,10 @@ struct BadgeCase {
   const char* badge;
   double fillWidth;  // of the 94-point bar
 };
+
+void PrintTo(const BadgeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TaskBadge : public TaskSection, public ::testing::WithParamInterface<BadgeCase> {};
 
@@ -133,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadgeCase{"half", 0.5, "50%", 47}, BadgeCase{"almostDone", 0.999, "99%", 94 * 0.999},
         BadgeCase{"done", 1.0, "100%", 94}, BadgeCase{"overDone", 1.7, "100%", 94},
         BadgeCase{"tiny", 0.004, "0%", 12}),
-    [](const ::testing::TestParamInfo<BadgeCase>& param) { return std::string(param.param.name); });
+    platform::testcases::namedBy(&BadgeCase::name));
 
 class FinishedStatus : public TaskSection, public ::testing::WithParamInterface<const char*> {};
 
@@ -194,6 +206,10 @@ struct HoverCase {
   double fillBefore, fillAfter;  // the capsule's fill (its first stop while running)
 };
 
+void PrintTo(const HoverCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ChipHover : public TaskSection, public ::testing::WithParamInterface<HoverCase> {};
 
 double firstStopOpacity(const ViewInfo& view) {
@@ -231,9 +247,7 @@ TEST_P(ChipHover, fadesTheCapsuleBetweenItsTwoLooksOverAnEaseOutOfATenthOfASecon
 INSTANTIATE_TEST_SUITE_P(, ChipHover,
                          ::testing::Values(HoverCase{"running", "running", 0.3, 0.42, 0.02, 0.035},
                                            HoverCase{"finished", "done", 0.06, 0.06, 0.022, 0.08}),
-                         [](const ::testing::TestParamInfo<HoverCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         platform::testcases::namedBy(&HoverCase::name));
 
 TEST_F(TaskSection, theHaloOfAChipThatAppearedRunningSwingsBetweenItsOpacitiesEvery2Point2Seconds) {
   show({{"t", "Task", "running", {}}});

@@ -1,4 +1,5 @@
 #include "mediaremote/MprisProperties.h"
+#include "testing/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -49,6 +50,10 @@ struct Malformed {
   const char* changes;
 };
 
+void PrintTo(const Malformed& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class MalformedProperties : public testing::TestWithParam<Malformed> {};
 
 // Each of these gives no title, artist, album or length, a stopped player and no rate, so the
@@ -79,11 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"a non-finite length and rate",
                   "{'Metadata': <{'mpris:length': <inf>}>, 'Rate': <nan>}"},
         Malformed{"an unknown status", "{'PlaybackStatus': <'Buffering'>}"}),
-    [](const auto& testCase) {
-      std::string name;
-      for (char c : std::string(testCase.param.what)) name += std::isalnum(c) ? c : '_';
-      return name;
-    });
+    platform::testcases::namedBy(&Malformed::what));
 
 TEST(MprisPlayerProperties, aNewTrackReplacesEveryMemberOfTheOldOne) {
   MprisPlayerProperties p;

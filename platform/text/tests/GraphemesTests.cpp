@@ -1,3 +1,4 @@
+#include "testing/CaseNames.h"
 #include "text/Graphemes.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrefixCase{"jamo make one syllable", kHangul + "a", 1, kHangul},
         PrefixCase{"CR LF is one", "a\r\nb", 2, "a\r\n"},
         PrefixCase{"two-byte letters", "\xC3\xA9t\xC3\xA9", 2, "\xC3\xA9t"}),
-    [](const testing::TestParamInfo<PrefixCase>& testCase) {
-      std::string name;
-      for (const char c : std::string(testCase.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    platform::testcases::namedBy(&PrefixCase::what));
 
 TEST(Graphemes, textThatIsNotUtf8IsABrokenPrecondition) {
   EXPECT_DEATH(prefixOfCharacters("a\xFF", 1), "check failed");

@@ -1,3 +1,4 @@
+#include "testing/CaseNames.h"
 #include "text/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ struct Utf8Case {
   std::string bytes;
   std::string repaired;  // what replacingInvalidUtf8 gives
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Utf8Repair : public testing::TestWithParam<Utf8Case> {};
 
@@ -37,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"truncatedAtEnd", "x\xE2\x82", "x" + r},
                     Utf8Case{"truncatedBeforeAscii", "\xF0\x9F\x98z", r + "z"},
                     Utf8Case{"invalidLead", "\xFF\xFE", r + r}),
-    [](const testing::TestParamInfo<Utf8Case>& param) { return param.param.name; });
+    platform::testcases::namedBy(&Utf8Case::name));
 
 }  // namespace
 }  // namespace platform

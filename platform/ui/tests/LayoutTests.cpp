@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runloop/RunLoop.h"
+#include "testing/CaseNames.h"
 #include "ui/HostingView.h"
 #include "ui/TextSystem.h"
 
@@ -25,6 +26,10 @@ struct LayoutCase {
   Size bounds;
   std::vector<std::pair<std::string, Rect>> expected;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.title;
+}
 
 class LayoutFrames : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -153,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {40, 20},
                    {{"a", Rect(5, 7, 20, 20)}, {"b", Rect(20, 0, 20, 20)}}}),
-    [](const auto& param) { return "case" + std::to_string(param.index); });
+    platform::testcases::namedBy(&LayoutCase::title));
 
 // A text beside spacers and other children: the text gets what it needs when there is room
 // and is cut only when there is not.
@@ -302,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {210, 20},
                      {cut("first", kLong, kRowText, 100), cut("second", kLong, kRowText, 100)},
                      {{"gap", 10}}}),
-    [](const auto& param) { return "case" + std::to_string(param.index); });
+    platform::testcases::namedBy(&TextRoomCase::title));
 
 TEST(Layout, aWrappingTextThatLacksRoomBesideASpacerWrapsAtAllTheRoomLeft) {
   VirtualMainLoop main;

@@ -8,13 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "testing/CaseNames.h"
+
 namespace platform {
 namespace {
 
 struct FilePathCase {
+  const char* name;
   const char* path;
   const char* url;
 };
+
+void PrintTo(const FilePathCase& c, std::ostream* os) {
+  *os << c.path;
+}
 
 class FileUrlFromPath : public testing::TestWithParam<FilePathCase> {};
 
@@ -28,13 +35,15 @@ TEST_P(FileUrlFromPath, percentEncodesThePathAndGivesItBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Url, FileUrlFromPath,
-    testing::Values(FilePathCase{"/tmp/a b.txt", "file:///tmp/a%20b.txt"},
-                    FilePathCase{"/tmp/100%", "file:///tmp/100%25"},
-                    FilePathCase{"/tmp/#1?x=2", "file:///tmp/%231%3Fx=2"},
-                    FilePathCase{"/tmp/caf\xC3\xA9", "file:///tmp/caf%C3%A9"},
-                    FilePathCase{"/tmp/a;b\"<>\\", "file:///tmp/a%3Bb%22%3C%3E%5C"},
-                    FilePathCase{"/tmp/!$&'()*+,=:@-._~", "file:///tmp/!$&'()*+,=:@-._~"},
-                    FilePathCase{"/no/such/file", "file:///no/such/file"}));
+    testing::Values(FilePathCase{"space", "/tmp/a b.txt", "file:///tmp/a%20b.txt"},
+                    FilePathCase{"percent", "/tmp/100%", "file:///tmp/100%25"},
+                    FilePathCase{"hashAndQuestionMark", "/tmp/#1?x=2", "file:///tmp/%231%3Fx=2"},
+                    FilePathCase{"nonAscii", "/tmp/caf\xC3\xA9", "file:///tmp/caf%C3%A9"},
+                    FilePathCase{"delimiters", "/tmp/a;b\"<>\\", "file:///tmp/a%3Bb%22%3C%3E%5C"},
+                    FilePathCase{"keptAsTheyAre", "/tmp/!$&'()*+,=:@-._~",
+                                 "file:///tmp/!$&'()*+,=:@-._~"},
+                    FilePathCase{"missingFile", "/no/such/file", "file:///no/such/file"}),
+    platform::testcases::namedBy(&FilePathCase::name));
 
 class FileUrlInFolder : public testing::Test {
  protected:
@@ -73,10 +82,15 @@ TEST(Url, makesNoFileUrlFromAnEmptyPathOrOneWithANulByte) {
 }
 
 struct StringCase {
+  const char* name;
   const char* string;
   bool parses;
   std::optional<std::string> path;  // when it parses
 };
+
+void PrintTo(const StringCase& c, std::ostream* os) {
+  *os << '"' << c.string << '"';
+}
 
 class UrlFromString : public testing::TestWithParam<StringCase> {};
 
@@ -92,17 +106,22 @@ TEST_P(UrlFromString, parsesWellFormedReferencesAndDecodesTheirPath) {
 INSTANTIATE_TEST_SUITE_P(
     Url, UrlFromString,
     testing::Values(
-        StringCase{"file:///tmp/a%20b%23c", true, "/tmp/a b#c"},
-        StringCase{"file://localhost/tmp/x?q#f", true, "/tmp/x"},
-        StringCase{"https://example.com", true, ""}, StringCase{"http://[::1]:80/x/", true, "/x"},
-        StringCase{"notes/a%C3%A9", true, "notes/a\xC3\xA9"},
-        StringCase{"mailto:someone@example.com", true, std::nullopt},
-        StringCase{"file:///tmp/%FF", true, std::nullopt},
-        StringCase{"file:///tmp/a%00b", true, std::string("/tmp/a\0b", 8)},
-        StringCase{"", false, {}}, StringCase{"not a url", false, {}},
-        StringCase{"file:///tmp/caf\xC3\xA9", false, {}}, StringCase{"file:///tmp/%2", false, {}},
-        StringCase{"file:///tmp/%zz", false, {}}, StringCase{"file:///a#b#c", false, {}},
-        StringCase{"1x:y", false, {}}, StringCase{"file:///a[b]", false, {}}));
+        StringCase{"fileWithEscapes", "file:///tmp/a%20b%23c", true, "/tmp/a b#c"},
+        StringCase{"localhostWithQueryAndFragment", "file://localhost/tmp/x?q#f", true, "/tmp/x"},
+        StringCase{"hostOnly", "https://example.com", true, ""},
+        StringCase{"ipv6Host", "http://[::1]:80/x/", true, "/x"},
+        StringCase{"relative", "notes/a%C3%A9", true, "notes/a\xC3\xA9"},
+        StringCase{"opaque", "mailto:someone@example.com", true, std::nullopt},
+        StringCase{"escapedInvalidUtf8", "file:///tmp/%FF", true, std::nullopt},
+        StringCase{"escapedNul", "file:///tmp/a%00b", true, std::string("/tmp/a\0b", 8)},
+        StringCase{"empty", "", false, {}}, StringCase{"spaces", "not a url", false, {}},
+        StringCase{"rawNonAscii", "file:///tmp/caf\xC3\xA9", false, {}},
+        StringCase{"shortEscape", "file:///tmp/%2", false, {}},
+        StringCase{"nonHexEscape", "file:///tmp/%zz", false, {}},
+        StringCase{"twoFragments", "file:///a#b#c", false, {}},
+        StringCase{"schemeStartingWithADigit", "1x:y", false, {}},
+        StringCase{"bracketsInThePath", "file:///a[b]", false, {}}),
+    platform::testcases::namedBy(&StringCase::name));
 
 TEST(Url, knowsAFileUrlByItsSchemeInAnyCase) {
   EXPECT_TRUE(Url::withString("FILE:///x")->isFileURL());
