@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,14 +24,29 @@ TEST(Signal, handlerMayCancelItselfAndOthersDuringDelivery) {
   EXPECT_EQ(signal.connectionCount(), 1u);
 }
 
-TEST(Signal, subscriptionOutlivingTheSignalCancelsSafely) {
+TEST(Signal, aCancelledSubscriptionHearsNothingMoreAndReleasesItsHandler) {
+  Signal<> signal;
+  const auto calls = std::make_shared<int>(0);
+  std::optional<Subscription> sub = signal.connect([calls] { ++*calls; });
+  signal.emit();
+  sub.reset();
+  signal.emit();
+  EXPECT_EQ(*calls, 1);
+  EXPECT_EQ(calls.use_count(), 1);
+  EXPECT_EQ(signal.connectionCount(), 0u);
+}
+
+TEST(Signal, aSubscriptionOutlivingItsSignalCancelsWithoutTouchingIt) {
+  const auto calls = std::make_shared<int>(0);
   std::optional<Subscription> sub;
   {
     Signal<> signal;
-    sub = signal.connect([] {});
+    sub = signal.connect([calls] { ++*calls; });
+    signal.emit();
   }
+  EXPECT_EQ(calls.use_count(), 1);  // the handler went with its signal
   sub.reset();
-  SUCCEED();
+  EXPECT_EQ(*calls, 1);
 }
 
 }  // namespace
