@@ -56,11 +56,21 @@ TEST_F(OverlayClickTest, aClickOnTheStopButtonOrTheRecordingRowAsksToStopOnce) {
 }
 
 TEST_F(OverlayClickTest, aClickBesideTheOverlayGoesToTheWindowsBelow) {
+  // What the applications below the overlay receive: the events that go to no window of Brimlet.
+  std::vector<std::pair<EventType, Point>> below;
+  const auto otherApplications = platform::addGlobalMonitorForEvents(
+      platform::kEventMaskLeftMouseDown | platform::kEventMaskLeftMouseUp,
+      [&](const platform::Event& e) { below.emplace_back(e.type, e.locationInScreen); });
+  ASSERT_TRUE(otherApplications);
   events();
   const Point island = onScreen("eyePod");
-  clickAt({island.x, island.y - 40});
+  const Point beside{island.x, island.y - 40};
+  clickAt(beside);
+  EXPECT_EQ(below, (std::vector<std::pair<EventType, Point>>{{EventType::leftMouseDown, beside},
+                                                             {EventType::leftMouseUp, beside}}));
   EXPECT_EQ(events(), Lines{});
   EXPECT_FALSE(platform::Application::shared().isActive());
+  platform::removeMonitor(*otherApplications);
 }
 
 // The expanded panel, opened by the pointer resting on the island.
