@@ -21,17 +21,11 @@
 #include "core/AppDelegate.h"
 #include "desktop/testing/TemporaryDesktop.h"
 #include "eventkit/CalendarDatabase.h"
+#include "graphics/testing/GeometryPrinting.h"
 #include "io/FileHandle.h"
 #include "mediaremote/ScriptedMediaRemote.h"
 #include "runloop/RunLoop.h"
 #include "views/NotchOverlayPanel.h"
-
-namespace platform {
-inline void PrintTo(const Rect& r, std::ostream* os) {
-  *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height
-      << ")";
-}
-}  // namespace platform
 
 namespace brimlet::testing_support {
 

@@ -14,6 +14,7 @@
 #include "appkit/Pointer.h"
 #include "appkit/WindowHostingView.h"
 #include "desktop/testing/TemporaryDesktop.h"
+#include "graphics/testing/GeometryPrinting.h"
 #include "runloop/RunLoop.h"
 #include "testing/CaseNames.h"
 #include "ui/Shape.h"
@@ -125,15 +126,18 @@ TEST_F(NotchOverlayPanelTest, isConfiguredAsAClickThroughPanelAboveTheMenuBar) {
 }
 
 TEST_F(NotchOverlayPanelTest, theInteractiveRectangleHangsFromTheTopWithWholePointEdges) {
+  // A notch 185 points wide: the alive island (229 wide) then starts half a point into a pixel
+  // column, at 247.5 in the 756-point panel, and ends at 476.5.
+  desktop.write("screens.json", R"({"screens": [{"frame": [0, 0, 1512, 982],
+      "visibleFrame": [0, 0, 1512, 950], "backingScale": 2, "screenNumber": 1,
+      "safeAreaTopInset": 32, "auxiliaryTopLeftArea": [0, 950, 663, 32],
+      "auxiliaryTopRightArea": [848, 950, 664, 32]}]})");
   EXPECT_TRUE(panel->interactiveRectInHost().isEmpty());  // hidden: no interaction size
   showIn(OverlayPhase::alive);
-  const Rect r = panel->interactiveRectInHost();
-  const platform::Size size = state.interactionSize();
-  const double x = (756 - size.width) * 0.5 + state.interactionOffsetX();
-  EXPECT_EQ(r.minY(), 0);  // flipped: the top edge of the hosting view
-  EXPECT_EQ(r.minX(), std::floor(x));
-  EXPECT_EQ(r.maxX(), std::ceil(x + size.width));
-  EXPECT_EQ(r.height(), std::ceil(size.height));
+  ASSERT_EQ(state.interactionSize(), (platform::Size{229, 32}));
+  ASSERT_EQ(state.interactionOffsetX(), -16);
+  // Grown outward to whole points: flipped, so the top edge of the hosting view is 0.
+  EXPECT_EQ(panel->interactiveRectInHost(), Rect(247, 0, 230, 32));
   EXPECT_EQ(island().maxY(), 982);  // flush with the top of the screen
 }
 
