@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -98,6 +99,19 @@ class StdioBridgeTest : public ::testing::Test {
                      std::make_unique<FileHandle>(err.writeEnd, FileHandle::Ownership::borrowed)});
   }
 
+  ~StdioBridgeTest() override {
+    // A test that failed while the host was not reading leaves events queued: read them away, so
+    // that the bridge's output queue can finish and the failure is reported rather than hung.
+    std::jthread host([this](const std::stop_token& stop) {
+      char chunk[1 << 16];
+      while (!stop.stop_requested()) {
+        pollfd fd = {out.readEnd, POLLIN, 0};
+        if (::poll(&fd, 1, 20) > 0 && ::read(out.readEnd, chunk, sizeof chunk) <= 0) return;
+      }
+    });
+    bridge.reset();
+  }
+
   void writeInput(std::string_view bytes) {
     FileHandle(in.writeEnd, FileHandle::Ownership::borrowed).write(bytes);
   }
@@ -123,6 +137,33 @@ class StdioBridgeTest : public ::testing::Test {
   Record record;
   std::unique_ptr<RecordingDelegate> delegate;
   std::unique_ptr<StdioBridge> bridge;
+};
+
+// A host that writes `count` command lines to standard input on a thread of its own, faster than
+// they are read. A test that fails before it is done stops it: it gives up waiting for the pipe,
+// so the test ends with its failure rather than aborting or hanging.
+class WritingHost {
+ public:
+  WritingHost(int writeEnd, int count, std::function<std::string(int)> line)
+      : thread_([writeEnd, count, line = std::move(line)](const std::stop_token& stop) {
+          ::fcntl(writeEnd, F_SETFL, ::fcntl(writeEnd, F_GETFL) | O_NONBLOCK);
+          for (int i = 0; i < count && !stop.stop_requested(); ++i) {
+            const std::string text = line(i);
+            for (std::size_t written = 0; written < text.size() && !stop.stop_requested();) {
+              const ssize_t n = ::write(writeEnd, text.data() + written, text.size() - written);
+              if (n > 0) {
+                written += static_cast<std::size_t>(n);
+              } else {
+                pollfd fd = {writeEnd, POLLOUT, 0};
+                ::poll(&fd, 1, 50);
+              }
+            }
+          }
+        }) {}
+  void join() { thread_.join(); }
+
+ private:
+  std::jthread thread_;
 };
 
 TEST_F(StdioBridgeTest, deliversEachCommandOfOneReadInAMainThreadTurnOfItsOwn) {
@@ -175,12 +216,11 @@ TEST_F(StdioBridgeTest, linesOfMegabytesCrossThePipeWholeAndABadOneIsLoggedBound
   const std::string message(1 << 20, 'm');
   const std::string bad(300 << 10, 'b');
   bridge->start();
-  std::thread writer([&] {
-    writeInput("{\"type\":\"showResult\",\"message\":\"" + message + "\"}\n" + bad + "\n");
+  WritingHost writer(in.writeEnd, 1, [&](int) {
+    return "{\"type\":\"showResult\",\"message\":\"" + message + "\"}\n" + bad + "\n";
   });
-  const bool arrived = runUntil([&] { return record.commands.size() == 1 && stderrLines() == 1; });
+  ASSERT_TRUE(runUntil([&] { return record.commands.size() == 1 && stderrLines() == 1; }));
   writer.join();
-  ASSERT_TRUE(arrived);
   EXPECT_EQ(record.full[0].message, message);
   EXPECT_EQ(stderrText,
             "[Brimlet] failed to decode command: " + bad.substr(0, 256) + "... (307200 bytes)\n");
@@ -273,9 +313,9 @@ TEST_F(StdioBridgeTest, aClosedStandardOutputIsLoggedAndTheHelperCarriesOn) {
 class ResumedHost {
  public:
   ResumedHost(int readEnd, std::size_t lines, platform::RunLoop& loop)
-      : thread_([this, readEnd, lines, &loop] {
+      : thread_([this, readEnd, lines, &loop](const std::stop_token& stop) {
           char chunk[1 << 16];
-          for (std::size_t seen = 0; seen < lines;) {
+          for (std::size_t seen = 0; seen < lines && !stop.stop_requested();) {
             pollfd fd = {readEnd, POLLIN, 0};
             ::poll(&fd, 1, 100);
             const ssize_t n = ::read(readEnd, chunk, sizeof chunk);
@@ -288,14 +328,13 @@ class ResumedHost {
           done_.store(true);
           loop.post([] {});
         }) {}
-  ~ResumedHost() { thread_.join(); }
   bool done() const { return done_.load(); }
   const std::string& text() const { return text_; }  // once done
 
  private:
   std::string text_;
   std::atomic<bool> done_{false};
-  std::thread thread_;
+  std::jthread thread_;  // a test that fails before the host is done stops it
 };
 
 // The event lines in `text`, each parsed.
@@ -316,9 +355,8 @@ TEST_F(StdioBridgeTest, whileTheHostDoesNotReadReadingWaitsAndNoEventIsLost) {
     b.send(OutgoingEvent{.type = HelperEventType::recordingStopped, .sessionId = c.sessionId});
   };
   bridge->start();
-  std::thread writer([&] {
-    for (int i = 0; i < kCommands; ++i)
-      writeInput(R"({"type":"show","sessionId":")" + sessionOf(i) + "\"}\n");
+  WritingHost writer(in.writeEnd, kCommands, [&](int i) {
+    return R"({"type":"show","sessionId":")" + sessionOf(i) + "\"}\n";
   });
   ASSERT_TRUE(eventually([&] { return bridge->isReadingPaused(); }));
   main.loop().runUntilIdle();
@@ -337,9 +375,8 @@ TEST_F(StdioBridgeTest, whileTheHostDoesNotReadReadingWaitsAndNoEventIsLost) {
 TEST_F(StdioBridgeTest, aMainLoopThatFallsBehindMakesReadingWaitAndLosesNoCommand) {
   constexpr int kCommands = 4000;
   bridge->start();
-  std::thread writer([&] {
-    for (int i = 0; i < kCommands; ++i)
-      writeInput(R"({"type":"show","sessionId":")" + std::to_string(i) + "\"}\n");
+  WritingHost writer(in.writeEnd, kCommands, [](int i) {
+    return R"({"type":"show","sessionId":")" + std::to_string(i) + "\"}\n";
   });
   // Nothing runs the main loop yet: the commands read so far wait there, and reading waits for
   // them although no event is queued.

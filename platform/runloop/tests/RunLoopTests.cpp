@@ -129,9 +129,18 @@ TEST(RunLoop, runReturnsOnStopAndJumpsVirtualTimeToTimers) {
 
 TEST(RunLoop, stopRequestedBeforeRunEndsItAtOnce) {
   VirtualMainLoop main;
+  const Instant start = main.loop().now();
+  bool sentinelRan = false;
+  // Ends the run an hour of virtual time later should the early stop be lost, so that the test
+  // fails at once rather than hangs.
+  auto sentinel = main.loop().scheduleTimer(seconds(3600), false, RunLoopMode::defaultMode, [&] {
+    sentinelRan = true;
+    main.loop().stop();
+  });
   main.loop().stop();
   main.loop().run();
-  SUCCEED();
+  EXPECT_FALSE(sentinelRan);
+  EXPECT_EQ(main.loop().now(), start);
 }
 
 TEST(RunLoop, realClockLoopWakesForTimersAndCrossThreadPosts) {
