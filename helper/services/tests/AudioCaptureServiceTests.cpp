@@ -423,13 +423,31 @@ TEST_F(AudioCaptureServiceTest, builtInMicrophoneStreamsRealChunks) {
   }
 }
 
-TEST_F(AudioCaptureServiceTest, worksWithoutADelegate) {
-  service = std::make_unique<AudioCaptureService>();
-  service->start();
-  hear(2, 4800, signals::constant(0.05));
-  service->stop();
-  runPending();
-  EXPECT_FALSE(service->isActive());
+// With no one to report to, or once its delegate is gone, the service still runs the microphone,
+// takes its buffers, stops it and starts it again.
+TEST_F(AudioCaptureServiceTest, capturesAndStopsWithoutADelegateOrOnceItIsGone) {
+  for (const bool delegateGoesAway : {false, true}) {
+    SCOPED_TRACE(delegateGoesAway ? "delegate gone" : "no delegate");
+    useMicrophone(kStereo48k);
+    service = delegateGoesAway ? std::make_unique<AudioCaptureService>(delegate->weak())
+                               : std::make_unique<AudioCaptureService>();
+    service->start();
+    if (delegateGoesAway) delegate.reset();
+    runPending();
+    EXPECT_TRUE(service->isActive());
+    EXPECT_TRUE(mic->isRunning());
+    hear(2, 4800, signals::constant(0.05));
+    service->stop();
+    runPending();
+    EXPECT_FALSE(service->isActive());
+    EXPECT_FALSE(mic->isRunning());
+    service->start();
+    EXPECT_TRUE(mic->isRunning());
+    EXPECT_EQ(mic->startCount(), 2);
+    service->stop();
+    runPending();
+  }
+  EXPECT_TRUE(heard.calls.empty());
 }
 
 }  // namespace
