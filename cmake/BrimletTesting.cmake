@@ -3,8 +3,9 @@ function(brimlet_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "BRIMLET_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # Tests find their committed fixtures wherever they are started from (testing/SourceTree.h).
+  target_compile_definitions(${name} PRIVATE BRIMLET_SOURCE_TREE="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # brimlet_add_benchmark(NAME SOURCES... LIBS ...): a Google Benchmark executable (not a test).

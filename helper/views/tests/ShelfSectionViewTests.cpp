@@ -15,6 +15,7 @@
 #include "desktop/testing/TemporaryDesktop.h"
 #include "pasteboard/Pasteboard.h"
 #include "runloop/RunLoop.h"
+#include "testing/SourceTree.h"
 #include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
 #include "ui/testing/ReferenceImage.h"
@@ -278,9 +279,7 @@ TEST_F(ShelfSection, hoveringATileEnlargesAndBrightensItAndShowsTheRemoveButtonO
 
 // A committed file for the tiles to show.
 std::filesystem::path shelfFile(const std::string& name) {
-  const char* root = std::getenv("BRIMLET_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / "helper/views/tests/fixtures/shelf-files" /
-         name;
+  return platform::testcases::sourceTreePath("helper/views/tests/fixtures/shelf-files") / name;
 }
 
 // Tiles of files: the committed photo (stored on its side with an EXIF orientation that turns

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "testing/SourceTree.h"
 #include "ui/HostingView.h"
 
 namespace platform::ui {
@@ -13,8 +13,7 @@ namespace platform::ui {
 // A committed reference picture: `folder/name.png`, with `folder` relative to the source tree.
 inline std::filesystem::path referenceImagePath(const std::string& folder,
                                                 const std::string& name) {
-  const char* root = std::getenv("BRIMLET_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / folder / (name + ".png");
+  return platform::testcases::sourceTreePath(folder) / (name + ".png");
 }
 
 // Renders `host` and compares it with the reference picture, with a tolerance for the
