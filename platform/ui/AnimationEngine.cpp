@@ -1,14 +1,17 @@
 #include "ui/AnimationEngine.h"
 
+#include <iterator>
+
 #include "ui/AnimationCurve.h"
 
 namespace platform::ui::detail {
 
 const char* channelName(Channel c) {
-  static const char* const names[] = {
+  static constexpr const char* names[] = {
       "frame", "opacity",  "scale",       "rotation", "offset",    "blur",       "shadow",
       "color", "gradient", "strokeWidth", "trim",     "shapeData", "transition", "componentData"};
-  return names[static_cast<int>(c)];
+  static_assert(std::size(names) == kChannelCount, "one name for each channel");
+  return names[static_cast<std::size_t>(c)];
 }
 
 Values Values::of(std::initializer_list<double> list) {

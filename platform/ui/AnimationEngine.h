@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ enum class Channel : std::uint8_t {
   transition,  // 0 (out) ... 1 (in)
   componentData,
 };
+inline constexpr std::size_t kChannelCount = static_cast<std::size_t>(Channel::componentData) + 1;
 const char* channelName(Channel c);
 
 struct Values {

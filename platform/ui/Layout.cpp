@@ -43,7 +43,7 @@ ProposedSize along(std::optional<double> main, std::optional<double> cross, bool
 bool isSpacer(const Element& e) {
   const Element* at = &e;
   while (at->kind != NodeKind::spacer) {
-    const bool sizedAsContent = at->kind > NodeKind::aspectRatio ||
+    const bool sizedAsContent = isLaidOutAsItsContent(at->kind) ||
                                 at->kind == NodeKind::component ||
                                 at->kind == NodeKind::conditional;
     if (!sizedAsContent || !at->content()) return false;

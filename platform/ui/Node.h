@@ -12,6 +12,9 @@
 
 namespace platform::ui::detail {
 
+// The kinds come in groups, in this order: leaves, containers and structure, layout modifiers,
+// drawing modifiers and behaviour modifiers. A new kind goes into its group; the predicates below
+// are the one place that relies on the order.
 enum class NodeKind : std::uint8_t {
   // Leaves.
   empty,
@@ -70,9 +73,17 @@ enum class NodeKind : std::uint8_t {
   name,
 };
 
-// Leaves come first in NodeKind: they have no children.
+// A leaf has no children.
 constexpr bool isLeaf(NodeKind kind) {
   return kind <= NodeKind::platformView;
+}
+// A modifier (of layout, drawing or behaviour) wraps one content view.
+constexpr bool isModifier(NodeKind kind) {
+  return kind >= NodeKind::frame;
+}
+// A drawing or behaviour modifier is laid out at its content's size: layout passes through it.
+constexpr bool isLaidOutAsItsContent(NodeKind kind) {
+  return kind >= NodeKind::offset;
 }
 
 struct Node {

@@ -17,7 +17,7 @@ bool passesTransitionThrough(const Element& e) {
     case NodeKind::mask:
       return false;
     default:
-      return e.kind >= NodeKind::frame;
+      return isModifier(e.kind);
   }
 }
 
