@@ -19,7 +19,7 @@ using Change = CaptureSession::RunningChange;
 
 constexpr const char* kSessionQueue = "Brimlet.WebcamService.session";
 
-const CaptureDevice::Description kBuiltIn{"FaceTime HD Camera", DeviceType::builtInWideAngleCamera,
+const CaptureDevice::Description kBuiltIn{"Built-in Camera", DeviceType::builtInWideAngleCamera,
                                           DevicePosition::front};
 const CaptureDevice::Description kExternal{"USB Camera", DeviceType::externalUnknown};
 // A camera that delivers only the high preset: a session at the low preset cannot take it.

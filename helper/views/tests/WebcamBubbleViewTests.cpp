@@ -57,7 +57,7 @@ class WebcamBubble : public ::testing::Test {
   platform::VirtualMainLoop main;
   ScopedCaptureHardware hardware;
   std::shared_ptr<CaptureDevice> camera = hardware->attach(
-      {"FaceTime HD Camera", DeviceType::builtInWideAngleCamera, DevicePosition::front});
+      {"Built-in Camera", DeviceType::builtInWideAngleCamera, DevicePosition::front});
   std::shared_ptr<CaptureSession> session = std::make_shared<CaptureSession>();
   OverlayState state;
   std::unique_ptr<HostingView> host;

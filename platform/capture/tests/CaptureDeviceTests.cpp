@@ -22,8 +22,8 @@ class CaptureDeviceTest : public testing::Test {
 
 TEST_F(CaptureDeviceTest, discoveryOrdersConnectedDevicesAsTheRequestedTypesAreListed) {
   auto builtIn = hardware->attach(
-      {"FaceTime HD Camera", DeviceType::builtInWideAngleCamera, DevicePosition::front});
-  auto microphone = hardware->attach({"MacBook Microphone", DeviceType::builtInMicrophone});
+      {"Built-in Camera", DeviceType::builtInWideAngleCamera, DevicePosition::front});
+  auto microphone = hardware->attach({"Built-in Microphone", DeviceType::builtInMicrophone});
   auto external = hardware->attach({"USB Camera", DeviceType::externalUnknown});
   const std::vector cameras{DeviceType::externalUnknown, DeviceType::builtInWideAngleCamera};
 

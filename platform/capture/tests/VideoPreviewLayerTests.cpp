@@ -23,7 +23,7 @@ class VideoPreviewLayerTest : public testing::Test {
   VirtualMainLoop main;
   ScopedCaptureHardware hardware;
   std::shared_ptr<CaptureDevice> camera = hardware->attach(
-      {"FaceTime HD Camera", DeviceType::builtInWideAngleCamera, DevicePosition::front});
+      {"Built-in Camera", DeviceType::builtInWideAngleCamera, DevicePosition::front});
   std::shared_ptr<CaptureSession> session = std::make_shared<CaptureSession>();
   VideoPreviewLayer layer;
 };

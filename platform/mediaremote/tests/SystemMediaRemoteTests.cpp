@@ -88,7 +88,7 @@ TEST_F(SystemMediaRemoteTest, followsATrackThatAppearsAndChanges) {
   ASSERT_FALSE(bus.address().empty());
   registerNotifications(loop);
   EXPECT_EQ(information(), std::nullopt);  // no player yet
-  ScriptedMprisPlayer player("vlc");
+  ScriptedMprisPlayer player("tunes");
   ASSERT_TRUE(player.joined());
   player.setTrack("Blue", "Joni Mitchell", "Blue", 215'000'000);
   player.setStatus("Playing");
@@ -125,7 +125,7 @@ TEST_F(SystemMediaRemoteTest, postsNothingBeforeRegistration) {
 
 TEST_F(SystemMediaRemoteTest, sendsPlayPauseNextAndPreviousToTheShownPlayerAndNothingElse) {
   ASSERT_FALSE(bus.address().empty());
-  ScriptedMprisPlayer player("spotify");
+  ScriptedMprisPlayer player("radio");
   player.setTrack("Blue", "Joni Mitchell", "Blue", 1);
   ASSERT_TRUE(showsTitle("Blue"));
   for (int command : {2, 4, 5, 0, 1, 3, 6, 7, 100, -1}) sendCommand(command, {});
@@ -140,7 +140,7 @@ TEST_F(SystemMediaRemoteTest, sendsPlayPauseNextAndPreviousToTheShownPlayerAndNo
 TEST_F(SystemMediaRemoteTest, aPlayerThatLeavesTheBusIsNoLongerShown) {
   ASSERT_FALSE(bus.address().empty());
   registerNotifications(loop);
-  ScriptedMprisPlayer player("rhythmbox");
+  ScriptedMprisPlayer player("jukebox");
   player.setTrack("Blue", "Joni Mitchell", "Blue", 1);
   ASSERT_TRUE(showsTitle("Blue"));
   const int before = changes;
