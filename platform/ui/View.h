@@ -8,14 +8,17 @@
 // platform: `.frame(20, 20).padding(4)` is a 28-point box, `.padding(4).frame(20, 20)` a
 // 20-point one.
 //
-//   View WaveformView::body() const {
-//     return HStack(2.5, {ForEachIndex(levels, [&](std::size_t i, double v) {
-//       return Capsule(CornerStyle::continuous)
-//           .fill(tint.scaledOpacity(0.9))
-//           .frame(2.5, std::max(5.0, 13 * v + 5))
-//           .animation(Animation::spring(0.24, 0.72).delayed(i * 0.01), v);
-//     })});
-//   }
+//   struct LevelRow {
+//     std::vector<double> levels;
+//     View body() const {
+//       return HStack(2.5, {ForEachIndex(levels, [](std::size_t i, double v) {
+//         return Capsule(CornerStyle::continuous)
+//             .fill(Color::white(0.8))
+//             .frame(2.5, 13 * v + 5)
+//             .animation(Animation::spring(0.24, 0.72).delayed(i * 0.01), v);
+//       })});
+//     }
+//   };
 //
 // Layout is the platform's: a parent proposes a size (a length, none for "your ideal size", or
 // infinity), the child chooses its size, the parent places it. Coordinates grow rightward and
