@@ -81,6 +81,7 @@ Bitmap::Difference Bitmap::compare(const Bitmap& a, const Bitmap& b, int thresho
     d.sameSize = false;
     d.meanDifference = 255;
     d.fractionOver = 1;
+    d.maxDifference = 255;
     return d;
   }
   double total = 0;
@@ -95,6 +96,7 @@ Bitmap::Difference Bitmap::compare(const Bitmap& a, const Bitmap& b, int thresho
                     std::abs(channel(p.g, p.a) - channel(q.g, q.a)),
                     std::abs(channel(p.b, p.a) - channel(q.b, q.a)), std::abs(p.a - q.a)});
       total += diff;
+      d.maxDifference = std::max(d.maxDifference, diff);
       if (diff > threshold) ++over;
     }
   }

@@ -38,6 +38,7 @@ class Bitmap {
   struct Difference {
     double meanDifference = 0;
     double fractionOver = 0;
+    int maxDifference = 0;  // the largest of any pixel's channels
     bool sameSize = true;
   };
   static Difference compare(const Bitmap& a, const Bitmap& b, int threshold = 32);
