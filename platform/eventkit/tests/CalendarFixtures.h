@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/Date.h"
+#include "foundation/UtcDate.h"
+
+namespace platform::eventkit::fixtures {
+
+// The calendar files beside these tests (tests/fixtures/*.ics) are made for Berlin time and
+// Wednesday 10 June 2026: a weekly meeting with a cancelled and a moved week, all-day events,
+// events in New York time, and a broken file.
+constexpr const char* kZone = "Europe/Berlin";
+inline const Date kTodayStart = utcDate(2026, 6, 9, 22);  // Berlin midnight
+inline const Date kTodayEnd = utcDate(2026, 6, 10, 22);
+
+inline std::filesystem::path calendarFixture(const std::string& name) {
+  const char* root = std::getenv("BRIMLET_SOURCE_DIR");
+  if (!root) throw std::runtime_error("BRIMLET_SOURCE_DIR is not set");
+  return std::filesystem::path(root) / "platform/eventkit/tests/fixtures" / name;
+}
+
+inline std::string calendarFixtureText(const std::string& name) {
+  std::ifstream in(calendarFixture(name), std::ios::binary);
+  if (!in) throw std::runtime_error("no calendar fixture " + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace platform::eventkit::fixtures
