@@ -290,9 +290,11 @@ class EventOccurrences {
   void add(const icaltimetype& occurrence, Date original) {
     Event event;
     if (uid_) {
-      event.eventIdentifier = reading_.calendar->calendarIdentifier + "/" + *uid_;
+      std::string identifier = reading_.calendar->calendarIdentifier;
+      identifier.append("/").append(*uid_);
       if (recurring_ || isReplacement())
-        *event.eventIdentifier += "/" + FileTimes::utcStamp(original);
+        identifier.append("/").append(FileTimes::utcStamp(original));
+      event.eventIdentifier = std::move(identifier);
     }
     event.title = title_;
     event.startDate = FileTimes::instant(occurrence);
