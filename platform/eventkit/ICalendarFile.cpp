@@ -4,7 +4,6 @@
 #include <pango/pango.h>
 
 #include <strings.h>
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -70,25 +69,11 @@ std::optional<std::string> summaryOf(icalcomponent* event) {
   return std::nullopt;
 }
 
-// The CSS colour names that X11's names (Pango's) give brighter shades of.
-struct CssName {
-  const char* name;
-  std::array<double, 3> rgb255;
-};
-constexpr CssName kCssOnlyShades[] = {{"gray", {128, 128, 128}},
-                                      {"grey", {128, 128, 128}},
-                                      {"green", {0, 128, 0}},
-                                      {"maroon", {128, 0, 0}},
-                                      {"purple", {128, 0, 128}}};
-
+// Pango's colour names are CSS's, and it reads the hex forms too.
 std::optional<CoreGraphicsColor> cssColor(const char* text) {
-  for (const auto& css : kCssOnlyShades) {
-    if (strcasecmp(text, css.name) == 0)
-      return CoreGraphicsColor::rgb(css.rgb255[0] / 255, css.rgb255[1] / 255, css.rgb255[2] / 255);
-  }
   PangoColor color{};
   guint16 alpha = 0xffff;
-  if (!pango_color_parse_with_alpha(&color, &alpha, text)) return std::nullopt;
+  if (!text || !pango_color_parse_with_alpha(&color, &alpha, text)) return std::nullopt;
   return CoreGraphicsColor::rgb(color.red / 65535.0, color.green / 65535.0, color.blue / 65535.0,
                                 alpha / 65535.0);
 }

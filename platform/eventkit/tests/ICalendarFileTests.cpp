@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalendarCase{"escaped_text", "NAME:Work\\, home\r\n", "Work, home", std::nullopt},
         CalendarCase{"a_css_name", "COLOR:tomato\r\n", "file",
                      std::array<double, 4>{1, 99 / 255.0, 71 / 255.0, 1}},
-        CalendarCase{"a_css_shade_darker_than_x11s", "COLOR:Green\r\n", "file",
+        CalendarCase{"css_green_not_x11_green", "COLOR:Green\r\n", "file",
                      std::array<double, 4>{0, 128 / 255.0, 0, 1}},
         CalendarCase{"hex", "COLOR:#34C759\r\n", "file",
                      std::array<double, 4>{0x34 / 255.0, 0xC7 / 255.0, 0x59 / 255.0, 1}},
