@@ -31,11 +31,10 @@ class CalendarServiceOnTheDesktopTest : public testing::Test {
 
   std::filesystem::path folder() const { return desktop.dir() / CalendarFolder::kFolderName; }
   void install(const std::string& fixture) const {
-    std::filesystem::copy_file(fixtures::calendarFixture(fixture), folder() / fixture);
+    fixtures::installCalendar(desktop.dir(), fixture);
   }
-  void answerAccess(const std::string& answer) const {
-    desktop.write(std::string(CalendarFolder::kFolderName) + "/" + CalendarFolder::kAccessFileName,
-                  answer);
+  void answerAccess(const std::string& text) const {
+    fixtures::answerCalendarAccess(desktop.dir(), text);
   }
   Lines takeLog() {
     std::istringstream text(testing::internal::GetCapturedStderr());

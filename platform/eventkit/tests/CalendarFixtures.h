@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "eventkit/CalendarFolder.h"
 #include "foundation/Date.h"
 #include "foundation/UtcDate.h"
 
@@ -31,6 +32,18 @@ inline std::string calendarFixtureText(const std::string& name) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Puts the calendar fixture `name` into the calendar folder of the desktop-state folder `desktop`.
+inline void installCalendar(const std::filesystem::path& desktop, const std::string& name) {
+  std::filesystem::copy_file(calendarFixture(name), desktop / CalendarFolder::kFolderName / name);
+}
+
+// Writes `text` as the user's answer to calendar access requests in `desktop`.
+inline void answerCalendarAccess(const std::filesystem::path& desktop, const std::string& text) {
+  std::ofstream(desktop / CalendarFolder::kFolderName / CalendarFolder::kAccessFileName,
+                std::ios::trunc)
+      << text;
 }
 
 }  // namespace platform::eventkit::fixtures

@@ -27,11 +27,10 @@ class DesktopCalendarTest : public testing::Test {
  protected:
   std::filesystem::path folder() const { return desktop.dir() / CalendarFolder::kFolderName; }
   void install(const std::string& fixture) const {
-    std::filesystem::copy_file(fixtures::calendarFixture(fixture), folder() / fixture);
+    fixtures::installCalendar(desktop.dir(), fixture);
   }
   void answerAccess(const std::string& text) const {
-    desktop.write(std::string(CalendarFolder::kFolderName) + "/" + CalendarFolder::kAccessFileName,
-                  text);
+    fixtures::answerCalendarAccess(desktop.dir(), text);
   }
   Strings todaysIds(EventStore& store) const {
     Strings ids;
