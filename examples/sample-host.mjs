@@ -4,9 +4,11 @@
 //   node examples/sample-host.mjs path/to/brimlet
 //
 // It also plays the user: pointer lines appended to the desktop's input file move the pointer
-// and click, as the window server takes them from other processes.
+// and click, as the window server takes them from other processes; and before Brimlet starts,
+// the user's calendar (an iCalendar file in the desktop's calendar folder) and the answer
+// "granted" to the calendar access request.
 import { spawn } from 'node:child_process';
-import { appendFileSync } from 'node:fs';
+import { appendFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as delay } from 'node:timers/promises';
@@ -16,6 +18,36 @@ if (!helperPath) {
   console.error('usage: node sample-host.mjs path/to/brimlet');
   process.exit(2);
 }
+
+const desktop =
+  process.env.PLATFORM_DESKTOP_DIR ?? join(process.env.XDG_RUNTIME_DIR ?? '/tmp', 'platform-desktop');
+
+// Today's calendar: an all-day event of today's local date, a daily meeting and a daily call
+// in New York time, so that the expanded panel's "Today" list shows them whatever the date.
+function writeCalendar() {
+  const now = new Date();
+  const day = (d) =>
+    `${d.getFullYear()}${String(d.getMonth() + 1).padStart(2, '0')}${String(d.getDate()).padStart(2, '0')}`;
+  const tomorrow = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1);
+  const lines = [
+    'BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//Brimlet//Sample host//EN',
+    'NAME:Sample', 'COLOR:#FF9F0A',
+    'BEGIN:VEVENT', 'UID:sample-day', 'DTSTAMP:20260101T000000Z', 'SUMMARY:Sample session day',
+    `DTSTART;VALUE=DATE:${day(now)}`, `DTEND;VALUE=DATE:${day(tomorrow)}`, 'END:VEVENT',
+    'BEGIN:VEVENT', 'UID:stand-up', 'DTSTAMP:20260101T000000Z', 'SUMMARY:Stand-up',
+    'DTSTART:20260101T093000', 'DURATION:PT15M', 'RRULE:FREQ=DAILY', 'END:VEVENT',
+    'BEGIN:VEVENT', 'UID:new-york', 'DTSTAMP:20260101T000000Z', 'SUMMARY:Call with New York',
+    'DTSTART;TZID=America/New_York:20260101T090000', 'DURATION:PT30M', 'RRULE:FREQ=DAILY',
+    'END:VEVENT',
+    'END:VCALENDAR',
+  ];
+  const calendars = join(desktop, 'calendars');
+  mkdirSync(calendars, { recursive: true });
+  writeFileSync(join(calendars, 'sample.ics'), `${lines.join('\r\n')}\r\n`);
+  writeFileSync(join(calendars, 'access'), 'granted\n');
+}
+
+writeCalendar();
 
 const helper = spawn(helperPath, [], { stdio: ['pipe', 'pipe', 'pipe'] });
 const waiters = [];
@@ -49,9 +81,6 @@ function send(command) {
   console.log(`-> ${JSON.stringify(command)}`);
   helper.stdin.write(`${JSON.stringify(command)}\n`);
 }
-
-const desktop =
-  process.env.PLATFORM_DESKTOP_DIR ?? join(process.env.XDG_RUNTIME_DIR ?? '/tmp', 'platform-desktop');
 
 // The user's pointer, in the window server's space (points from the top left of the screen).
 function pointer(line) {

@@ -27,4 +27,10 @@ struct Event {
   std::shared_ptr<const Calendar> calendar;
 };
 
+// Whether `event` overlaps [start, end): it starts before the end and ends after the start; an
+// event of no length counts where it stands.
+inline bool overlaps(const Event& event, Date start, Date end) {
+  return event.startDate < end && (event.endDate > start || event.startDate >= start);
+}
+
 }  // namespace platform::eventkit

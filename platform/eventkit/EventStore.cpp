@@ -35,14 +35,16 @@ EventStore::Predicate EventStore::predicateForEvents(
 std::vector<Event> EventStore::events(const Predicate& predicate) const {
   std::vector<Event> matching;
   if (database_->authorizationStatus() != AuthorizationStatus::fullAccess) return matching;
-  for (const auto& event : database_->events()) {
-    // An event of no length counts where it stands.
-    const bool overlaps = event.startDate < predicate.end &&
-                          (event.endDate > predicate.start || event.startDate >= predicate.start);
+  for (auto& event : database_->eventsNear(predicate.start, predicate.end)) {
+    // Calendars are told apart by identifier: the desktop's are made afresh at every read.
     const bool inCalendars =
-        !predicate.calendars || std::find(predicate.calendars->begin(), predicate.calendars->end(),
-                                          event.calendar) != predicate.calendars->end();
-    if (overlaps && inCalendars) matching.push_back(event);
+        !predicate.calendars ||
+        std::any_of(predicate.calendars->begin(), predicate.calendars->end(),
+                    [&event](const std::shared_ptr<const Calendar>& calendar) {
+                      return calendar->calendarIdentifier == event.calendar->calendarIdentifier;
+                    });
+    if (overlaps(event, predicate.start, predicate.end) && inCalendars)
+      matching.push_back(std::move(event));
   }
   return matching;
 }

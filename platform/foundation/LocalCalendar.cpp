@@ -67,6 +67,22 @@ std::optional<LocalWallTime> localWallTime(Date date) {
                        fields->tm_hour,        fields->tm_min,     fields->tm_sec};
 }
 
+std::optional<Date> dateOfLocalWallTime(const LocalWallTime& wall) {
+  tzset();
+  std::tm fields{};
+  fields.tm_year = wall.year - 1900;
+  fields.tm_mon = wall.month - 1;
+  fields.tm_mday = wall.day;
+  fields.tm_hour = wall.hour;
+  fields.tm_min = wall.minute;
+  fields.tm_sec = wall.second;
+  const auto normal = normalised(fields);
+  if (!normal) return std::nullopt;
+  const auto instant = instantOfWallTime(*normal);
+  if (!instant) return std::nullopt;
+  return Date::fromUnix(static_cast<double>(*instant));
+}
+
 Date startOfLocalDay(Date date) {
   tzset();
   const auto t = wholeSeconds(date);

@@ -24,6 +24,11 @@ struct LocalWallTime {
 // outside the range the C library can break into local fields.
 std::optional<LocalWallTime> localWallTime(Date date);
 
+// The instant at which local clocks show `wall` (fields out of range are carried over, so the
+// 32nd of a month is the next month's first), resolved as above; none when it lies outside the
+// C library's range.
+std::optional<Date> dateOfLocalWallTime(const LocalWallTime& wall);
+
 // The first instant of the local day that holds `date`; `date` itself when it lies outside
 // the range the C library can break into local fields.
 Date startOfLocalDay(Date date);

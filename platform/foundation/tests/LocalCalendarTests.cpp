@@ -68,6 +68,17 @@ TEST(LocalCalendar, addingDaysKeepsTheWallClockTimeAcrossAClockChange) {
             utcDate(2027, 1, 1, 12).adding(0.25));
 }
 
+TEST(LocalCalendar, aWallClockReadingIsTheInstantLocalClocksShowIt) {
+  ScopedTimeZone zone("Europe/Berlin");
+  EXPECT_EQ(dateOfLocalWallTime({2026, 6, 10, 9, 5, 0}), utcDate(2026, 6, 10, 7, 5));
+  EXPECT_EQ(dateOfLocalWallTime({2026, 1, 10, 9, 5, 0}), utcDate(2026, 1, 10, 8, 5));
+  // The 32nd of May is the 1st of June.
+  EXPECT_EQ(dateOfLocalWallTime({2026, 5, 32, 0, 0, 0}), utcDate(2026, 5, 31, 22));
+  // 02:30 on the spring Sunday is skipped: it reads as 03:30; in autumn the first 02:30 counts.
+  EXPECT_EQ(dateOfLocalWallTime({2026, 3, 29, 2, 30, 0}), utcDate(2026, 3, 29, 1, 30));
+  EXPECT_EQ(dateOfLocalWallTime({2026, 10, 25, 2, 30, 0}), utcDate(2026, 10, 25, 0, 30));
+}
+
 TEST(LocalCalendar, datesBeyondTheLibrarysRangeGiveNoDay) {
   ScopedTimeZone zone("UTC");
   const Date farAway{1e300};
