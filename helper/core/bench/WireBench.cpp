@@ -40,7 +40,7 @@ BENCHMARK(decodeUpdateTasksCommand);
 void decodeUpdateTasksWithManyTasks(benchmark::State& state) {
   std::string line = R"({"type":"updateTasks","tasks":[)";
   for (std::int64_t i = 0; i < state.range(0); ++i)
-    line += (i ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) +
+    line += std::string(i ? "," : "") + R"({"id":"t)" + std::to_string(i) +
             R"(","title":"Draft the reply","status":"queued"})";
   line += "]}";
   for (auto _ : state) benchmark::DoNotOptimize(decodeCommand(line));

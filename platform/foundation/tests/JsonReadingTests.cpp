@@ -52,7 +52,10 @@ TEST(JsonReading, acceptsNestingUpToTheLimit) {
 
 TEST(JsonReading, depthCountsTheDeepestBranchNotTheSumOfSiblings) {
   std::string text = "[";
-  for (int i = 0; i < 1000; ++i) text += (i ? "," : "") + nested(7, "[", "]");
+  for (int i = 0; i < 1000; ++i) {
+    if (i) text += ',';
+    text += nested(7, "[", "]");
+  }
   text += "]";
   const auto result = readJson(text, 8);
   ASSERT_TRUE(std::holds_alternative<json>(result));
@@ -61,8 +64,10 @@ TEST(JsonReading, depthCountsTheDeepestBranchNotTheSumOfSiblings) {
 
 TEST(JsonReading, keepsEveryElementOfALongArrayOfObjects) {
   std::string text = "[";
-  for (int i = 0; i < 5000; ++i)
-    text += (i ? "," : "") + std::string("{\"n\":") + std::to_string(i) + "}";
+  for (int i = 0; i < 5000; ++i) {
+    if (i) text += ',';
+    text += "{\"n\":" + std::to_string(i) + "}";
+  }
   text += "]";
   const auto result = readJson(text, 2);
   ASSERT_TRUE(std::holds_alternative<json>(result));
