@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,10 @@ struct FaultCase {
   std::string text;
   JsonReadingFault fault;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class JsonReadingFaults : public testing::TestWithParam<FaultCase> {};
 
