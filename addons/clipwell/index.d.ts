@@ -16,5 +16,9 @@ export interface FileList {
  */
 export function writeFiles(op: string, absPaths: readonly string[]): void;
 
-/** The file list on the general pasteboard, or null when it holds no readable file URL. */
+/**
+ * The file list on the general pasteboard, or null when it holds no readable file URL. A
+ * pasteboard whose stored file is no regular file (a FIFO, a device) or larger than 16 MiB
+ * reads as empty, at once.
+ */
 export function readFiles(): FileList | null;

@@ -1,7 +1,9 @@
 // Window hit-testing, bounds and occluders across displays. Points are in the caller's space:
 // the screen frames flipped about the main screen's top edge (y grows downward). Window ids are
 // "mac:<window number>". Every function is synchronous; wrong argument types throw a TypeError
-// whose message begins "Expected (", and every other failure returns null.
+// whose message begins "Expected (", a desktop description that cannot be read (malformed, no
+// regular file, or larger than 16 MiB) throws an Error naming the file and its fault, and
+// every other failure returns null.
 
 export interface Point {
   x: number;

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <variant>
+
+#include "foundation/JsonReading.h"
+
 namespace brimlet {
 namespace {
 
@@ -14,20 +18,10 @@ std::optional<json> parseSingleObject(std::string_view line) {
   // The parser reads a NUL byte as the end of its input, which would pass text after the
   // object; a raw NUL is never valid JSON anyway.
   if (line.find('\0') != std::string_view::npos) return std::nullopt;
-  bool tooDeep = false;
-  const json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t event,
-                                                        json&) {
-    const bool opens =
-        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-    if (opens && depth >= kMaxNestingDepth) {
-      tooDeep = true;
-      return false;  // build nothing below this level; the line fails below
-    }
-    return true;
-  };
-  json document = json::parse(line.begin(), line.end(), limitDepth, /*allow_exceptions=*/false);
-  if (tooDeep || document.is_discarded() || !document.is_object()) return std::nullopt;
-  return document;
+  auto document = platform::readJson(line, kMaxNestingDepth);
+  auto* object = std::get_if<json>(&document);
+  if (!object || !object->is_object()) return std::nullopt;
+  return std::move(*object);
 }
 
 // A member that is absent or null has no value; one of the wrong type fails the line.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/Utf8Text.h"
+#include "text/Utf8.h"
 
 namespace brimlet {
 namespace {
@@ -75,7 +75,7 @@ void appendJsonString(std::string& out, std::string_view text) {
       flush();
       appendEscape(out, c);
       copiedUpTo = ++at;
-    } else if (const std::size_t length = utf8SequenceLength(text, at)) {
+    } else if (const std::size_t length = platform::utf8SequenceLength(text, at)) {
       at += length;
     } else {
       flush();

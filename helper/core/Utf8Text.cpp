@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/Utf8.h"
+
 namespace brimlet {
 namespace {
 
@@ -24,38 +26,12 @@ void appendEscapedByte(std::string& out, unsigned byte) {
 
 }  // namespace
 
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-  const unsigned lead = byteAt(text, at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  const unsigned second = byteAt(text, at + 1);
-  if (second < low || second > high) return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if ((byteAt(text, at + k) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
 std::string printableForLog(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t length = utf8SequenceLength(text, at);
+    const std::size_t length = platform::utf8SequenceLength(text, at);
     if (length == 0) {
       appendEscapedByte(out, byteAt(text, at++));
       continue;
@@ -74,7 +50,7 @@ std::string boundedForLog(std::string_view text) {
   if (text.size() <= kLoggedTextLimit) return printableForLog(text);
   std::size_t cut = 0;
   for (;;) {
-    const std::size_t length = std::max<std::size_t>(1, utf8SequenceLength(text, cut));
+    const std::size_t length = std::max<std::size_t>(1, platform::utf8SequenceLength(text, cut));
     if (cut + length > kLoggedTextLimit) break;
     cut += length;
   }

@@ -6,12 +6,8 @@
 
 namespace brimlet {
 
-// Byte-level helpers for UTF-8 text that may be malformed. Pure functions: any thread.
-
-// Length of the well-formed UTF-8 sequence that starts at `at` (1 to 4), or 0 when the bytes
-// there are not one: a stray continuation byte, an overlong form, a surrogate, a code point
-// past U+10FFFF, or a sequence cut off by the end of `text`.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
+// Diagnostics of UTF-8 text that may be malformed (its well-formedness as the platform's
+// text/Utf8.h checks it). Pure functions: any thread.
 
 // `text` made safe for one diagnostic line: each byte of a malformed sequence and each control
 // character other than tab (C0, DEL, C1) is shown as \xNN; everything else is kept as it is.

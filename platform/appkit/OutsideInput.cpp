@@ -14,6 +14,7 @@
 #include "appkit/InputLine.h"
 #include "appkit/Screen.h"
 #include "desktop/DesktopState.h"
+#include "desktop/StateFile.h"
 #include "io/FileHandle.h"
 #include "runloop/RunLoop.h"
 
@@ -55,6 +56,7 @@ struct OutsideInput::Tail {
   off_t offset = 0;
   std::string partial;
   bool skippingLongLine = false;
+  bool refusedLogged = false;  // said once that what lies there is no regular file
 
   Tail(std::filesystem::path p, LoopPoster poster) : path(std::move(p)), main(std::move(poster)) {}
   ~Tail() {
@@ -64,17 +66,25 @@ struct OutsideInput::Tail {
   // Opens the file as it is now, reading from its end when `fromEnd`, else from its start.
   void reopen(bool fromEnd) {
     if (fd >= 0) ::close(fd);
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     partial.clear();
     skippingLongLine = false;
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
+    // Only a regular file is followed: a FIFO would block the open, a device never ends.
+    OpenStateFile file(path);
+    if (file.fault()) {
+      if (file.fault() == StateFileFault::notRegular && !refusedLogged) {
+        std::fprintf(stderr, "[platform] %s: not a regular file, ignored until one replaces it\n",
+                     kFileName);
+        refusedLogged = true;
+      }
+      fd = -1;
       inode = 0;
       offset = 0;
       return;
     }
-    inode = info.st_ino;
-    offset = fromEnd ? info.st_size : 0;
+    refusedLogged = false;
+    inode = file.info().st_ino;
+    offset = fromEnd ? file.info().st_size : 0;
+    fd = file.release();
   }
 
   void readAppended() {
@@ -137,7 +147,9 @@ OutsideInput::OutsideInput()
     ::close(notify);
     return;
   }
-  const int created = ::open(tail_->path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  // O_NONBLOCK: a FIFO in its place must not hold the start up.
+  const int created = ::open(
+      tail_->path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   if (created >= 0) ::close(created);
   tail_->reopen(true);
   notifications_ = std::make_unique<FileHandle>(notify, FileHandle::Ownership::owned);

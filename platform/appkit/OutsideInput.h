@@ -14,7 +14,9 @@ class FileHandle;
 // in order, and delivers every event on the main queue with `postEvent`: to its window under
 // the pointer or its key window, else to its monitors of other applications' events. A
 // malformed line is logged on standard error and skipped; a line longer than 64 KiB is skipped
-// whole. A file that is replaced or truncated is read again from its start.
+// whole. A file that is replaced or truncated is read again from its start. Only a regular file
+// is read: a FIFO or a device in its place is ignored (said once on standard error) until a
+// regular file replaces it.
 //
 // The reading runs on a thread of its own, woken by the kernel's file notifications; the
 // object must be created and destroyed on the main thread.

@@ -3,15 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "appkit/Window.h"
 #include "appkit/WindowHostingView.h"
 #include "appkit/WindowList.h"
+#include "desktop/StateFile.h"
 #include "runloop/RunLoop.h"
 #include "runloop/Timer.h"
 
@@ -85,18 +86,17 @@ void write(const std::filesystem::path& folder, const ui::Bitmap& pixels, const 
     p.next = highestNumberIn(folder) + 1;
   }
   const int number = p.next++;
+  // The picture appears whole, and only with its dump: a reader that sees NNNN.png finds its
+  // dump beside it, and a picture that cannot be written leaves neither behind.
   const auto dumpPath = folder / numbered(number, ".txt");
-  std::ofstream(dumpPath, std::ios::trunc) << dump;
-  // The picture appears whole: a reader that sees NNNN.png finds its dump beside it.
   const auto picturePath = folder / numbered(number, ".png");
-  const auto partial = folder / numbered(number, ".png.partial");
-  bool written = pixels.writePng(partial.string());
-  if (written) {
-    std::filesystem::rename(partial, picturePath, error);
-    written = !error;
-  }
-  if (!written)
-    std::fprintf(stderr, "[platform] window pictures: cannot write %s\n", picturePath.c_str());
+  const bool written = replaceStateFile(dumpPath, dump) &&
+                       replaceStateFile(picturePath, [&](const std::filesystem::path& temporary) {
+                         return pixels.writePng(temporary.string());
+                       });
+  if (written) return;
+  std::filesystem::remove(dumpPath, error);
+  std::fprintf(stderr, "[platform] window pictures: cannot write %s\n", picturePath.c_str());
 }
 
 void capture(int number, bool deadlinePassed) {
@@ -118,7 +118,16 @@ void capture(int number, bool deadlinePassed) {
   if (!deadlinePassed && (tree.needsUpdate() || tree.isSettling())) return;
   s.pending = false;
   s.deadline.invalidate();
-  auto pixels = tree.render();
+  std::optional<ui::Bitmap> rendered;
+  try {
+    rendered = tree.render();
+  } catch (const std::invalid_argument& e) {
+    // A screen of NaN, infinite or absurd size gives such a window: there is nothing to draw.
+    std::fprintf(stderr, "[platform] window pictures: window %d not pictured: %s\n", number,
+                 e.what());
+    return;
+  }
+  auto pixels = std::move(*rendered);
   auto dump = tree.dump();
   if (sameAsBefore(s, pixels, dump)) return;
   write(*folder, pixels, dump);

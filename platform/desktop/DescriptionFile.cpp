@@ -1,12 +1,13 @@
 #include "desktop/DescriptionFile.h"
 
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <variant>
 
 #include "desktop/DesktopState.h"
+#include "desktop/StateFile.h"
+#include "foundation/JsonReading.h"
 
 namespace platform {
 
@@ -20,29 +21,17 @@ constexpr int kMaxNestingDepth = 64;
 
 std::optional<nlohmann::json> readDescriptionFile(std::string_view name) {
   const auto path = desktopStateDir() / name;
-  std::ifstream in(path);
-  if (!in) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return std::nullopt;
-    throw std::runtime_error(path.string() + ": cannot be read");
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  bool tooDeep = false;
-  const nlohmann::json::parser_callback_t limitDepth =
-      [&tooDeep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                           event == nlohmann::json::parse_event_t::array_start;
-        if (opens && depth >= kMaxNestingDepth) tooDeep = true;
-        return !tooDeep;  // build nothing once the limit is passed
-      };
-  auto parsed = nlohmann::json::parse(text.str(), limitDepth, /*allow_exceptions=*/false);
-  if (tooDeep) {
+  auto contents = readStateFile(path);
+  if (contents.fault == StateFileFault::missing) return std::nullopt;
+  if (contents.fault)
+    throw std::runtime_error(path.string() + ": " + describeStateFileFault(*contents.fault));
+  auto parsed = readJson(contents.bytes, kMaxNestingDepth);
+  if (auto* document = std::get_if<nlohmann::json>(&parsed)) return std::move(*document);
+  if (std::get<JsonReadingFault>(parsed) == JsonReadingFault::tooDeep) {
     throw std::runtime_error(path.string() + ": nested deeper than " +
                              std::to_string(kMaxNestingDepth) + " levels");
   }
-  if (parsed.is_discarded()) throw std::runtime_error(path.string() + ": not valid JSON");
-  return parsed;
+  throw std::runtime_error(path.string() + ": not valid JSON");
 }
 
 std::optional<double> describedNumber(const nlohmann::json& value) {

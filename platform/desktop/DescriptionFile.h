@@ -19,7 +19,8 @@ namespace platform {
 // {"$float": "-inf"}; anywhere a number is read, such an object reads as that number.
 
 // The parsed file `name` of the desktop-state folder, or nullopt when there is no such file.
-// Throws std::runtime_error naming the file when it cannot be read, does not parse or nests
+// Throws std::runtime_error naming the file when it cannot be read, is no regular file (a FIFO
+// or a device: see StateFile.h), is larger than `kLargestStateFile`, does not parse or nests
 // deeper than 64 levels.
 std::optional<nlohmann::json> readDescriptionFile(std::string_view name);
 

@@ -5,35 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
 
 #include "desktop/DesktopState.h"
+#include "desktop/StateFile.h"
 
 namespace platform {
 namespace {
-
-// Reads all of `fd`; false on a read error. read(2) may be interrupted by a signal or return
-// less than asked, so it loops.
-bool readAll(int fd, std::string* out) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out->append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 class FileDescriptor {
  public:
@@ -55,7 +32,8 @@ class FileDescriptor {
 class ExclusiveFileLock {
  public:
   explicit ExclusiveFileLock(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+      // O_NONBLOCK: whatever sits at the path, opening it must not wait (a FIFO would).
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600)) {
     if (!fd_.valid()) return;
     int result;
     do result = ::flock(fd_.get(), LOCK_EX);
@@ -69,20 +47,6 @@ class ExclusiveFileLock {
   bool locked_ = false;
 };
 
-bool replaceFile(const std::filesystem::path& path, const std::filesystem::path& temp,
-                 std::string_view bytes) {
-  // No fsync: a pasteboard lives for the session, and rename alone keeps readers from ever
-  // seeing a half-written file.
-  bool written;
-  {
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    written = fd.valid() && writeAll(fd.get(), bytes);
-  }
-  if (written && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
-}
-
 }  // namespace
 
 PasteboardStore::PasteboardStore(const std::string& name) : name_(name) {}
@@ -92,10 +56,9 @@ std::filesystem::path PasteboardStore::file(const char* extension) const {
 }
 
 PasteboardContents PasteboardStore::read() const {
-  FileDescriptor fd(::open(file(".json").c_str(), O_RDONLY | O_CLOEXEC));
-  std::string text;
-  if (!fd.valid() || !readAll(fd.get(), &text)) return {};
-  return decodePasteboardContents(text).value_or(PasteboardContents{});
+  const auto stored = readStateFile(file(".json"));
+  if (stored.fault) return {};
+  return decodePasteboardContents(stored.bytes).value_or(PasteboardContents{});
 }
 
 bool PasteboardStore::update(const std::function<bool(PasteboardContents&)>& edit) const {
@@ -103,8 +66,7 @@ bool PasteboardStore::update(const std::function<bool(PasteboardContents&)>& edi
   if (!lock.locked()) return false;
   PasteboardContents contents = read();
   if (!edit(contents)) return false;
-  // Only the lock holder writes the temp file, so one name serves.
-  return replaceFile(file(".json"), file(".json.tmp"), encodePasteboardContents(contents));
+  return replaceStateFile(file(".json"), encodePasteboardContents(contents));
 }
 
 }  // namespace platform

@@ -16,7 +16,8 @@ class PasteboardStore {
  public:
   explicit PasteboardStore(const std::string& name);
 
-  // The current contents: empty, with change count 0, when the file is missing or unreadable.
+  // The current contents: empty, with change count 0, when the file is missing, unreadable, no
+  // regular file or larger than `kLargestStateFile` (desktop/StateFile.h).
   PasteboardContents read() const;
 
   // Runs `edit` on the current contents while holding the lock and, when it returns true,

@@ -39,6 +39,11 @@ std::size_t sequenceLength(std::string_view bytes, std::size_t at, std::size_t* 
 
 }  // namespace
 
+std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at) {
+  std::size_t subpart = 0;
+  return sequenceLength(bytes, at, &subpart);
+}
+
 bool isValidUtf8(std::string_view bytes) {
   std::size_t subpart = 0;
   for (std::size_t at = 0; at < bytes.size();) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,11 @@ namespace platform {
 // UTF-8 as the platform's string class checks and repairs it. Any thread.
 
 bool isValidUtf8(std::string_view bytes);
+
+// Length of the well-formed UTF-8 sequence that starts at `at` (1 to 4), or 0 when the bytes
+// there are not one: a stray continuation byte, an overlong form, a surrogate, a code point
+// past U+10FFFF, or a sequence cut off by the end of `bytes`.
+std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at);
 
 // `bytes` with every ill-formed sequence (each maximal invalid subpart, as Unicode counts them)
 // replaced by U+FFFD.

@@ -3,11 +3,33 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace platform::ui {
+
+std::optional<int> bitmapSide(double points, double scale) {
+  const double pixels = std::ceil(points * scale);
+  if (!std::isfinite(pixels) || pixels > kLongestBitmapSide) return std::nullopt;
+  return std::max(1, static_cast<int>(std::max(pixels, 1.0)));
+}
+
+BitmapSize bitmapSizeFor(Size size, double scale) {
+  const auto width = bitmapSide(size.width, scale);
+  const auto height = bitmapSide(size.height, scale);
+  if (!width || !height) {
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "%g x %g points at scale %g is no bitmap of at most %d pixels a side", size.width,
+                  size.height, scale, kLongestBitmapSide);
+    throw std::invalid_argument(what);
+  }
+  return {*width, *height};
+}
 
 Bitmap::Bitmap(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width),

@@ -5,9 +5,27 @@
 #include <optional>
 #include <string>
 
+#include "graphics/Geometry.h"
+
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform::ui {
+
+// The longest side of a bitmap: Cairo's image surfaces go no further.
+inline constexpr int kLongestBitmapSide = 32767;
+
+// The pixels of a side of `points` at `scale` pixels per point, rounded up and at least 1; none
+// when that is not a finite number of at most `kLongestBitmapSide` (a size of NaN, infinite or
+// absurd points or scale, which no integer holds).
+std::optional<int> bitmapSide(double points, double scale);
+
+// Both sides of `size` as `bitmapSide` gives them; throws std::invalid_argument saying what is
+// wrong when either has none.
+struct BitmapSize {
+  int width;
+  int height;
+};
+BitmapSize bitmapSizeFor(Size size, double scale);
 
 // Pixels drawn by the rasteriser: premultiplied 32-bit ARGB in native byte order, as Cairo's
 // image surfaces hold them. Movable, not copyable. Any thread, one at a time.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/Bitmap.h"
+
 namespace platform::ui::detail {
 namespace {
 
@@ -81,6 +83,9 @@ void boxBlurColumns(const Plane& p, int radius, std::vector<std::uint8_t>& copy,
 
 BlurPlan planBlur(double sigma) {
   if (!(sigma >= 0.5)) return {};
+  // A blur wider than any bitmap looks like one as wide as the longest bitmap; bounding it
+  // keeps an infinite or absurd radius from overflowing the integers below.
+  sigma = std::min(sigma, double{kLongestBitmapSide});
   BlurPlan plan;
   plan.factor = std::clamp(static_cast<int>(sigma / 2), 1, 4);
   plan.radius =

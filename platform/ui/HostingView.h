@@ -114,7 +114,8 @@ class HostingView {
   DisplayList displayList() const;
   // The display list rasterised at the backing scale (pixels = points x scale). The host keeps
   // the last bitmap and redraws only the pixels that changed since the last render; a bitmap
-  // handed out keeps its pixels.
+  // handed out keeps its pixels. Throws std::invalid_argument when the bounds at the scale are
+  // no bitmap (`bitmapSizeFor`: NaN, infinite or too many pixels).
   Bitmap render() const;
   // Device pixels the latest `render` redrew (0 when nothing changed).
   std::uint64_t lastRenderedPixels() const;

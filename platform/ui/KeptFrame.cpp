@@ -31,9 +31,8 @@ Bitmap KeptFrame::draw(std::optional<std::uint64_t> version,
   const bool sameGeometry = kept_ && size == size_ && scale == scale_;
   rasterized_ = 0;
   if (sameGeometry && version && version == version_) return Bitmap(cairo_surface_reference(kept_));
+  const auto [width, height] = bitmapSizeFor(size, scale);
   DisplayList list = paint();
-  const int width = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
-  const int height = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
   const Rect whole(0, 0, width, height);
   ListAnalysis analysis = analyzeList(list, whole.size, scale);
   std::vector<Rect> region;

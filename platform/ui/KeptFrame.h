@@ -23,6 +23,7 @@ class KeptFrame {
 
   // `version` names what `paint` would draw: a draw with the version already drawn, at the
   // same size and scale, hands out the kept bitmap without painting. None: always paint.
+  // Throws std::invalid_argument for a size and scale no bitmap holds (`bitmapSizeFor`).
   Bitmap draw(std::optional<std::uint64_t> version, const std::function<DisplayList()>& paint,
               Size size, double scale);
 

@@ -473,8 +473,8 @@ void rasterizeInto(cairo_surface_t* target, const DisplayList& list, const ListA
 }  // namespace detail
 
 Bitmap rasterize(const DisplayList& list, Size size, double scale, Color background) {
-  Bitmap out(static_cast<int>(std::ceil(size.width * scale)),
-             static_cast<int>(std::ceil(size.height * scale)));
+  const auto pixels = bitmapSizeFor(size, scale);
+  Bitmap out(pixels.width, pixels.height);
   detail::RasterCache cache;
   const Rect whole(0, 0, out.width(), out.height());
   detail::rasterizeInto(out.surface(), list, detail::analyzeList(list, whole.size, scale), scale,

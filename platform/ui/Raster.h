@@ -15,7 +15,8 @@ namespace platform::ui {
 // text with Pango in the pinned fonts. Blurs and shadows are Gaussian (approximated by three
 // box blurs), a blur's radius being its standard deviation and a shadow's radius twice it.
 // The translucent material is drawn as its tint over the backdrop, without blurring the
-// backdrop. Main thread only (it shares the text system's layouts).
+// backdrop. Throws std::invalid_argument for a size and scale no bitmap holds
+// (`bitmapSizeFor`). Main thread only (it shares the text system's layouts).
 Bitmap rasterize(const DisplayList& list, Size size, double scale,
                  Color background = Color::clear());
 

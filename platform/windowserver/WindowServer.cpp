@@ -60,14 +60,22 @@ std::optional<WindowInfoList> copyWindowInfo(std::uint32_t options, WindowId rel
 }
 
 Rect displayBounds(DisplayId display) {
-  for (const auto& screen : currentScreenConfiguration().screens) {
+  return displayBounds(display, currentScreenConfiguration());
+}
+
+DisplayId mainDisplayId() {
+  return mainDisplayId(currentScreenConfiguration());
+}
+
+Rect displayBounds(DisplayId display, const ScreenConfiguration& screens) {
+  for (const auto& screen : screens.screens) {
     if (screen.screenNumber == display) return screen.displayBounds;
   }
   return Rect();
 }
 
-DisplayId mainDisplayId() {
-  return currentScreenConfiguration().mainDisplayId;
+DisplayId mainDisplayId(const ScreenConfiguration& screens) {
+  return screens.mainDisplayId;
 }
 
 std::optional<Rect> rectFromDictionary(const PropertyValue& dictionary) {

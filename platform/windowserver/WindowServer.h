@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/Screens.h"
 #include "graphics/Geometry.h"
 #include "windowserver/PropertyValue.h"
 
@@ -65,6 +66,11 @@ std::optional<WindowInfoList> copyWindowInfo(std::uint32_t options, WindowId rel
 Rect displayBounds(DisplayId display);
 
 DisplayId mainDisplayId();
+
+// The same two over one reading of the screens (`currentScreenConfiguration()`), for a caller
+// that asks about several displays and must see them as one description read once.
+Rect displayBounds(DisplayId display, const ScreenConfiguration& screens);
+DisplayId mainDisplayId(const ScreenConfiguration& screens);
 
 // A bounds dictionary ("X", "Y", "Width", "Height", all numbers) as a rectangle; nothing when
 // `dictionary` is no dictionary or lacks one of them.

@@ -1,36 +1,38 @@
 #include "workspace/RunningApplications.h"
 
-#include <unistd.h>
-
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
+#include "desktop/DescriptionFile.h"
 #include "desktop/DesktopState.h"
+#include "desktop/StateFile.h"
 
 namespace platform {
 namespace {
 
 using nlohmann::json;
 
-std::filesystem::path stateFile(const char* name) {
-  return desktopStateDir() / "workspace" / name;
-}
+constexpr const char* kFolder = "workspace";
 
+// A missing or unreadable list lists nothing.
 json readList(const char* name) {
-  std::ifstream in(stateFile(name));
-  if (!in) return json::array();
-  auto list = json::parse(in, nullptr, /*allow_exceptions=*/false);
-  return list.is_array() ? list : json::array();
+  try {
+    auto list = readDescriptionFile(std::string(kFolder) + "/" + name);
+    if (list && list->is_array()) return std::move(*list);
+  } catch (const std::runtime_error&) {
+  }
+  return json::array();
 }
 
 void writeList(const char* name, const json& list) {
-  const auto path = stateFile(name);
+  const auto path = desktopStateDir() / kFolder / name;
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
-  const auto temporary = path.string() + ".tmp" + std::to_string(::getpid());
-  std::ofstream(temporary) << list.dump(2) << '\n';
-  std::filesystem::rename(temporary, path);
+  if (!replaceStateFile(path, list.dump(2) + "\n"))
+    std::fprintf(stderr, "[platform] workspace: cannot write %s\n", path.c_str());
 }
 
 bool isString(const json& entry, const char* key) {

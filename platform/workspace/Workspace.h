@@ -23,7 +23,7 @@ namespace platform {
 ImageRef iconForFile(const std::filesystem::path& path);
 
 // Asks for `url` to be opened with its default handler; false when the request could not be
-// recorded.
+// recorded (also when something other than a regular file lies where it is recorded).
 bool openUrl(const Url& url);
 
 // The requests recorded so far, oldest first, and forgetting them.

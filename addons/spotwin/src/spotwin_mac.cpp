@@ -55,11 +55,14 @@ bool IsPositiveFinite(double value) {
 }
 
 DisplayList BuildDisplayInfoList() {
-  const auto screens = platform::currentScreenConfiguration().screens;
+  // One reading of the screens serves the whole list: the window server's answers below come
+  // from it, so a list of many screens reads the description once, never once per screen.
+  const auto configuration = platform::currentScreenConfiguration();
+  const auto& screens = configuration.screens;
   DisplayList list;
   if (screens.empty()) return list;
 
-  const ws::DisplayId mainDisplay = ws::mainDisplayId();
+  const ws::DisplayId mainDisplay = ws::mainDisplayId(configuration);
   double maxTop = -1e12;
   double mainTop = -1e12;
   bool mainFound = false;
@@ -76,7 +79,7 @@ DisplayList BuildDisplayInfoList() {
   for (const auto& screen : screens) {
     if (!screen.screenNumber) continue;
     DisplayInfo info;
-    info.boundsPx = ws::displayBounds(*screen.screenNumber);
+    info.boundsPx = ws::displayBounds(*screen.screenNumber, configuration);
     const Rect& frame = screen.frame;
     info.backingScale = IsPositiveFinite(screen.backingScale) ? screen.backingScale : 1;
     info.boundsScale = info.backingScale;

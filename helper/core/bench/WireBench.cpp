@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Base64.h"
@@ -34,6 +35,22 @@ void decodeUpdateTasksCommand(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(decodeUpdateTasksCommand);
+
+// One long array: the cost per task must not grow with the number of tasks.
+void decodeUpdateTasksWithManyTasks(benchmark::State& state) {
+  std::string line = R"({"type":"updateTasks","tasks":[)";
+  for (std::int64_t i = 0; i < state.range(0); ++i)
+    line += std::string(i ? "," : "") + R"({"id":"t)" + std::to_string(i) +
+            R"(","title":"Draft the reply","status":"queued"})";
+  line += "]}";
+  for (auto _ : state) benchmark::DoNotOptimize(decodeCommand(line));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(decodeUpdateTasksWithManyTasks)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 
 void encodeAudioChunkEvent(benchmark::State& state) {
   const auto samples = tone();

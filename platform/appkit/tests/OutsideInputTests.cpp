@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "appkit/Pointer.h"
 #include "appkit/Window.h"
 #include "appkit/tests/RecordingView.h"
+#include "desktop/testing/HostileStateFile.h"
 #include "desktop/testing/TemporaryDesktop.h"
 #include "runloop/RunLoop.h"
 
@@ -148,6 +150,31 @@ TEST_F(OutsideInputTest, aTruncatedOrReplacedFileIsReadFromItsStart) {
       std::vector<std::string>(log.begin() + 3, log.end()),
       (std::vector<std::string>{"elsewhere 5 1000,4", "elsewhere 5 1000,5", "elsewhere 5 1000,6"}));
 }
+
+class OutsideInputOverHostileFile : public OutsideInputTest,
+                                    public testing::WithParamInterface<fixtures::HostileStateFile> {
+};
+
+TEST_P(OutsideInputOverHostileFile, startsAtOnceIgnoresItAndReadsTheRegularFileThatReplacesIt) {
+  const auto path = OutsideInput::inputFile();
+  fixtures::putHostileStateFile(path, GetParam());
+  std::optional<OutsideInput> input;
+  ASSERT_TRUE(fixtures::finishesOnItsOwn(path, [&] { input.emplace(); }))
+      << "starting waited for a writer";
+  // Wake the reader while the hostile file is in place: it must neither block nor read on.
+  std::ofstream(desktop.dir() / "elsewhere") << "x";
+  const auto replacement = desktop.dir() / "replacement";
+  std::ofstream(replacement) << "move 1000 1\n";
+  std::filesystem::remove_all(path);
+  std::filesystem::rename(replacement, path);
+  append("move 1000 2\n");
+  waitFor(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"elsewhere 5 1000,1", "elsewhere 5 1000,2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideInputOverHostileFile,
+                         testing::ValuesIn(fixtures::kHostileStateFiles),
+                         fixtures::HostileStateFileTestName());
 
 }  // namespace
 }  // namespace platform

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "appkit/Panel.h"
 #include "appkit/WindowHostingView.h"
@@ -157,6 +161,56 @@ TEST_F(WindowPictures, aRepeatingAnimationNeitherDelaysNorRepeatsThePicture) {
   settle(3);
   EXPECT_EQ(pictureCount(), 2u);
 }
+
+// A size no bitmap holds, as a screen of such a size gives the panel.
+struct UndrawableSize {
+  const char* name;
+  Size size;
+};
+
+void PrintTo(const UndrawableSize& c, std::ostream* out) {
+  *out << c.name << " (" << c.size.width << " x " << c.size.height << ")";
+}
+
+class WindowPicturesOfUndrawableSize : public WindowPictures,
+                                       public testing::WithParamInterface<UndrawableSize> {
+ protected:
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ignored))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+};
+
+TEST_P(WindowPicturesOfUndrawableSize, areRefusedWithTheReasonAndLeaveNoFiles) {
+  panel.setFrame(Rect(Point{100, 100}, GetParam().size), false);
+  testing::internal::CaptureStderr();
+  panel.orderFrontRegardless();
+  settle();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(folderEntries().empty()) << folderEntries().front();
+  EXPECT_NE(log.find("[platform] window pictures: window " + std::to_string(panel.windowNumber()) +
+                     " not pictured: "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("is no bitmap of at most 32767 pixels a side"), std::string::npos) << log;
+
+  panel.setFrame(Rect(100, 100, 100, 50), false);
+  settle();
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"0001.png", "0001.txt"}))
+      << "a drawable size is pictured again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowPicturesOfUndrawableSize,
+                         testing::Values(UndrawableSize{"nanWidth", Size(std::nan(""), 50)},
+                                         UndrawableSize{"infiniteHeight", Size(100, INFINITY)},
+                                         UndrawableSize{"trillionsOfPoints", Size(1.5e12, 50)},
+                                         UndrawableSize{"pastTheLongestBitmap", Size(16384, 50)}),
+                         [](const testing::TestParamInfo<UndrawableSize>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace platform

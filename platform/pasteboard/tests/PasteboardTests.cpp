@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "desktop/testing/HostileStateFile.h"
 #include "desktop/testing/TemporaryDesktop.h"
 
 namespace platform {
@@ -115,6 +116,29 @@ TEST_F(PasteboardTest, readsAStoreThatIsNotAPasteboardAsEmptyAndStartsItAfresh) 
   EXPECT_TRUE(pasteboard.writeItems({text("fresh")}));
   EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{text("fresh")});
 }
+
+class PasteboardOverHostileFile : public testing::TestWithParam<fixtures::HostileStateFile> {
+ protected:
+  fixtures::TemporaryDesktop desktop_;
+};
+
+TEST_P(PasteboardOverHostileFile, readsAsEmptyAtOnceAndIsReplacedByTheNextClear) {
+  const auto path = desktop_.dir() / "pasteboard-general.json";
+  fixtures::putHostileStateFile(path, GetParam());
+  Pasteboard pasteboard("general");
+  EXPECT_TRUE(fixtures::finishesOnItsOwn(path, [&] {
+    EXPECT_EQ(pasteboard.changeCount(), 0);
+    EXPECT_TRUE(pasteboard.items().empty());
+  })) << "reading the pasteboard waited for a writer";
+  if (GetParam() == fixtures::HostileStateFile::folder) return;  // nothing renames over a folder
+  EXPECT_EQ(pasteboard.clearContents(), 1);
+  EXPECT_TRUE(pasteboard.writeItems({text("fresh")}));
+  EXPECT_EQ(pasteboard.items(), std::vector<PasteboardItem>{text("fresh")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PasteboardOverHostileFile,
+                         testing::ValuesIn(fixtures::kHostileStateFiles),
+                         fixtures::HostileStateFileTestName());
 
 }  // namespace
 }  // namespace platform

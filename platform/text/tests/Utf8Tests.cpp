@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -43,6 +47,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"truncatedBeforeAscii", "\xF0\x9F\x98z", r + "z"},
                     Utf8Case{"invalidLead", "\xFF\xFE", r + r}),
     platform::testcases::namedBy(&Utf8Case::name));
+
+TEST(Utf8, sequenceLengthAcceptsOnlyWellFormedSequences) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"a", 1},
+      {"\xC3\xA9", 2},          // é
+      {"\xE2\x82\xAC", 3},      // €
+      {"\xF0\x9F\x98\x80", 4},  // 😀
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+      {"\x80", 0},              // stray continuation
+      {"\xC0\xAF", 0},          // overlong '/'
+      {"\xE0\x80\xAF", 0},      // overlong '/'
+      {"\xF0\x80\x80\xAF", 0},  // overlong '/'
+      {"\xED\xA0\x80", 0},      // surrogate
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0},  // no such lead byte
+      {"\xF0\x9F\x98", 0},      // cut off
+      {"\xE2\x82"
+       "a",
+       0},  // interrupted
+  };
+  for (const auto& [bytes, length] : cases) EXPECT_EQ(utf8SequenceLength(bytes, 0), length);
+}
 
 }  // namespace
 }  // namespace platform

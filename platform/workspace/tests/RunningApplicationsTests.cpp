@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "desktop/testing/HostileStateFile.h"
 #include "desktop/testing/TemporaryDesktop.h"
 
 namespace platform {
@@ -76,6 +78,37 @@ TEST_F(WorkspaceState, identifiersAreKeysNeverPaths) {
     EXPECT_TRUE(runningApplications(id).empty());
   }
 }
+
+TEST_F(WorkspaceState, aListThatCannotBeStoredIsLeftAsItWasWithoutThrowing) {
+  setInstalledApplications({{"com.example.player", "/Applications/Player.app"}});
+  // A folder in place of the list: nothing can be renamed over it.
+  fs::remove(desktop_.dir() / "workspace" / "applications.json");
+  fs::create_directories(desktop_.dir() / "workspace" / "applications.json" / "inside");
+  EXPECT_NO_THROW(setInstalledApplications({{"com.example.radio", "/Applications/Radio.app"}}));
+  EXPECT_EQ(applicationLocation("com.example.radio"), std::nullopt);
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(desktop_.dir() / "workspace"))
+    if (entry.path().filename() != "applications.json") left.push_back(entry.path());
+  EXPECT_TRUE(left.empty()) << "a temporary file was left: " << left.front();
+}
+
+class WorkspaceOverHostileFile : public ::testing::TestWithParam<fixtures::HostileStateFile> {
+ protected:
+  fixtures::TemporaryDesktop desktop_;
+};
+
+TEST_P(WorkspaceOverHostileFile, listsNothingAtOnce) {
+  fs::create_directories(desktop_.dir() / "workspace");
+  const auto path = desktop_.dir() / "workspace" / "applications.json";
+  fixtures::putHostileStateFile(path, GetParam());
+  EXPECT_TRUE(fixtures::finishesOnItsOwn(path, [] {
+    EXPECT_EQ(applicationLocation("com.example.player"), std::nullopt);
+  })) << "the lookup waited for a writer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WorkspaceOverHostileFile,
+                         ::testing::ValuesIn(fixtures::kHostileStateFiles),
+                         fixtures::HostileStateFileTestName());
 
 }  // namespace
 }  // namespace platform

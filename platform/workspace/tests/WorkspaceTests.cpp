@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "desktop/testing/HostileStateFile.h"
 #include "desktop/testing/TemporaryDesktop.h"
 
 namespace platform {
@@ -24,6 +25,27 @@ TEST_F(Workspace, openingRecordsEachRequestAndLaunchesNothing) {
   clearOpenRequests();
   EXPECT_TRUE(openRequests().empty());
 }
+
+class WorkspaceRequestsOverHostileFile
+    : public ::testing::TestWithParam<fixtures::HostileStateFile> {
+ protected:
+  fixtures::TemporaryDesktop desktop_;
+};
+
+TEST_P(WorkspaceRequestsOverHostileFile, recordOnlyIntoARegularFileAndNeverWait) {
+  std::filesystem::create_directories(desktop_.dir() / "workspace");
+  const auto path = desktop_.dir() / "workspace" / "open-requests";
+  fixtures::putHostileStateFile(path, GetParam());
+  const bool regular = GetParam() == fixtures::HostileStateFile::oversized;
+  EXPECT_TRUE(fixtures::finishesOnItsOwn(path, [&] {
+    EXPECT_EQ(openUrl(*Url::withString("https://example.com/")), regular);
+    EXPECT_TRUE(openRequests().empty());
+  })) << "recording or reading waited on the FIFO";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WorkspaceRequestsOverHostileFile,
+                         ::testing::ValuesIn(fixtures::kHostileStateFiles),
+                         fixtures::HostileStateFileTestName());
 
 TEST_F(Workspace, aFileGetsTheColouredIconOfItsTypeFromTheDesktopTheme) {
   const auto text = desktop_.dir() / "notes.txt";
