@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "desktop/DesktopState.h"
+#include "desktop/StateFile.h"
 #include "eventkit/ICalendarFile.h"
-#include "eventkit/StateFileReading.h"
 
 namespace platform::eventkit {
 namespace {
@@ -39,12 +39,9 @@ CalendarFolder::CalendarFolder() : folder_(desktopStateDir() / kFolderName) {
 }
 
 AuthorizationStatus CalendarFolder::access() const {
-  std::string answer;
-  try {
-    answer = trimmed(readStateFile(folder_ / kAccessFileName, kLargestAccessFile));
-  } catch (const std::exception&) {
-    return AuthorizationStatus::notDetermined;  // no answer the user could have written
-  }
+  const StateFileContents file = readStateFile(folder_ / kAccessFileName, kLargestAccessFile);
+  if (file.fault) return AuthorizationStatus::notDetermined;  // no answer the user could write
+  const std::string answer = trimmed(file.bytes);
   if (answer == "granted") return AuthorizationStatus::fullAccess;
   if (answer == "denied") return AuthorizationStatus::denied;
   return AuthorizationStatus::notDetermined;
@@ -66,14 +63,21 @@ std::vector<Event> CalendarFolder::events(Date start, Date end) {
 
   std::vector<Event> events;
   for (const auto& name : names) {
+    const StateFileContents file = readStateFile(folder_ / name, kLargestFile);
+    if (file.fault == StateFileFault::missing) {
+      reported_.erase(name);  // removed since the listing
+      continue;
+    }
+    if (file.fault) {
+      report(name, describeStateFileFault(*file.fault, kLargestFile));
+      continue;
+    }
     try {
-      const std::string text = readStateFile(folder_ / name, kLargestFile);
-      auto contents = readCalendarFile(text, name, name.substr(0, name.size() - 4), start, end);
+      auto contents =
+          readCalendarFile(file.bytes, name, name.substr(0, name.size() - 4), start, end);
       events.insert(events.end(), std::make_move_iterator(contents.events.begin()),
                     std::make_move_iterator(contents.events.end()));
       reported_.erase(name);
-    } catch (const std::filesystem::filesystem_error&) {
-      reported_.erase(name);  // removed since the listing
     } catch (const std::exception& e) {
       report(name, e.what());
     }
