@@ -18,8 +18,8 @@ namespace platform::ui {
 std::size_t lastCharacterStart(std::string_view text);
 
 // The insertion point after the last character of `text` laid out in `font` wrapping at
-// `width`: zero wide, as tall as the line it stands in, in the
-// text's coordinates (origin at the top left of the first line).
+// `width`: zero wide, as tall as the line it stands in, in the text's coordinates (origin at
+// the top left of the first line).
 Rect caretAtEnd(const std::string& text, const Font& font, double width);
 
 }  // namespace platform::ui
