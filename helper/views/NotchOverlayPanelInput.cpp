@@ -141,9 +141,9 @@ void NotchOverlayPanel::handleScroll(const platform::Event& event) {
     scrollAccumulator_ = 0;
     overlayState_.expand();
   } else if (scrollAccumulator_ < -15 && phase == OverlayPhase::expanded) {
-    // Not while the composer is open: its microphone may be recording, and would go on with no
-    // composer on screen.
-    if (overlayState_.isInlineComposerActive()) return;
+    // Not while the composer's microphone records: it would go on with no composer on screen.
+    // An open composer with nothing capturing loses nothing by collapsing.
+    if (overlayState_.isAskOrbyVoiceRecording()) return;
     scrollAccumulator_ = 0;
     overlayState_.collapseFromExpanded();
   }

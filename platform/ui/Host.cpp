@@ -24,6 +24,7 @@ Host::Host(View r, Size b, double scale) : root(std::move(r)), bounds(b), backin
 
 Host::~Host() {
   frameTimer.invalidate();
+  caretTimer.invalidate();
   for (auto& [id, t] : timers) t.timer.invalidate();
   for (auto& [id, task] : tasks) task.cancel();
 }
@@ -176,6 +177,7 @@ void Host::update(Actions when) {
     for (const auto& action : actions) action();
   }
   syncFocus();
+  syncCaret();
   scheduleFrames();
   if (onFrame) onFrame();
 }

@@ -98,6 +98,13 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::optional<ElementId> pressTarget;
   std::optional<ElementId> dropTarget;
   std::optional<ElementId> focusedField;
+  // The focused field's insertion point: whether it shows now, how often that changed (a blink
+  // redraws without an evaluation), and the field and text it blinks for since its last reset.
+  bool caretShown = false;
+  std::uint64_t caretChanges = 0;
+  std::optional<ElementId> caretField;
+  std::string caretText;
+  Timer caretTimer;
   std::optional<Point> pointer;
   Timer frameTimer;
   KeptFrame keptFrame;
@@ -149,6 +156,10 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   void scheduleFrames();
   void frameTick();
   void focusField(std::optional<ElementId> field);
+  // Shows the insertion point solid and restarts its blink when the focused field or its text
+  // changed; hides it when no enabled field has the focus.
+  void syncCaret();
+  void blinkCaret();
   Element* focusedElement() const;
 };
 

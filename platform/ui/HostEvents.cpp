@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ui/Host.h"
+#include "ui/TextCursor.h"
 
 namespace platform::ui::detail {
 namespace {
@@ -22,14 +23,6 @@ bool accepts(const DropNode& node, const std::vector<ItemProvider>& items) {
     for (const auto& type : node.types)
       if (item.hasItemConformingTo(type)) return true;
   return false;
-}
-
-void eraseLastCharacter(std::string& s) {
-  while (!s.empty()) {
-    const unsigned char c = static_cast<unsigned char>(s.back());
-    s.pop_back();
-    if ((c & 0xC0) != 0x80) break;  // stop at the first byte of a UTF-8 sequence
-  }
 }
 
 }  // namespace
@@ -159,6 +152,34 @@ void Host::focusField(std::optional<ElementId> field) {
   setBindings(focusedElement(), false);
   focusedField = field;
   setBindings(focusedElement(), true);
+  syncCaret();
+  if (onFrame) onFrame();
+}
+
+void Host::syncCaret() {
+  Element* field = focusedElement();
+  if (!field || !field->env->enabled) {
+    caretTimer.invalidate();
+    caretField.reset();
+    if (std::exchange(caretShown, false)) ++caretChanges;
+    return;
+  }
+  std::string text = field->as<TextFieldNode>().text();
+  if (caretField == field->id && caretText == text) return;
+  caretField = field->id;
+  caretText = std::move(text);
+  if (!std::exchange(caretShown, true)) ++caretChanges;
+  caretTimer.invalidate();
+  caretTimer = RunLoop::main().scheduleTimer(seconds(TextFieldNode::kCaretBlink), true,
+                                             RunLoopModes::common(), [weak = weak_from_this()] {
+                                               if (auto self = weak.lock()) self->blinkCaret();
+                                             });
+}
+
+void Host::blinkCaret() {
+  caretShown = !caretShown;
+  ++caretChanges;
+  if (onFrame) onFrame();
 }
 
 void Host::typeText(std::string_view text) {
@@ -207,7 +228,8 @@ void Host::pressKey(Key key) {
     return;
   }
   std::string text = binding();
-  eraseLastCharacter(text);
+  // Backspace removes one character as the user sees it, with its marks, modifiers and joiners.
+  text.erase(lastCharacterStart(text));
   binding.set(std::move(text));
 }
 

@@ -98,7 +98,8 @@ Bitmap HostingView::render() const {
   // A still tree draws what it drew at its last evaluation or frame; platform views change
   // what they show on their own, so a tree that hosts one paints every time.
   std::optional<std::uint64_t> version;
-  if (!isAnimating() && host_->platformViews.empty()) version = host_->evaluations + host_->frames;
+  if (!isAnimating() && host_->platformViews.empty())
+    version = host_->evaluations + host_->frames + host_->caretChanges;
   return host_->keptFrame.draw(
       version, [this] { return host_->paint(); }, host_->bounds, host_->backingScale);
 }

@@ -260,7 +260,7 @@ Size textFieldSize(const Element& e, ProposedSize p, LayoutContext& ctx) {
   const int lines = text.empty() ? 1 : ctx.text.measure(text, font, width, 0).lines;
   const int shown = std::clamp(lines, field.options.minLines,
                                std::max(field.options.minLines, field.options.maxLines));
-  return {width, lineHeight * shown};
+  return {width, lineHeight * shown + 2 * TextFieldNode::kInset};
 }
 
 struct GridShape {

@@ -131,7 +131,14 @@ struct SpacerNode final : Node {
   double minLength;
 };
 
+// The platform's plain text field: its text sits `kInset` points inside its top and bottom
+// edges (so a label padded as much lines up with it), and while it has the focus it shows an
+// insertion point `kCaretWidth` points wide at the end of its text, in the text's colour, that
+// blinks `kCaretBlink` seconds on and as long off, solid again after every focus and edit.
 struct TextFieldNode final : Node {
+  static constexpr double kInset = 1;
+  static constexpr double kCaretWidth = 1;
+  static constexpr double kCaretBlink = 0.5;
   TextFieldNode(Binding<std::string> t, TextFieldOptions o)
       : Node(NodeKind::textField), text(std::move(t)), options(o) {}
   Binding<std::string> text;

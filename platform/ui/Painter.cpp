@@ -3,6 +3,7 @@
 
 #include "ui/Host.h"
 #include "ui/Symbols.h"
+#include "ui/TextCursor.h"
 #include "ui/TextSystem.h"
 
 namespace platform::ui::detail {
@@ -13,8 +14,8 @@ constexpr double kLayerMargin = 2;
 class Painter {
  public:
   Painter(DisplayList& out, const PresentContext& ctx, const std::vector<Ghost>& ghosts,
-          const AnimationEngine& engine)
-      : out_(out), ctx_(ctx), ghosts_(ghosts), engine_(engine) {}
+          const AnimationEngine& engine, std::optional<ElementId> caretIn)
+      : out_(out), ctx_(ctx), ghosts_(ghosts), engine_(engine), caretIn_(caretIn) {}
 
   void paint(const Element& e) { paintWith(e, localTransform(e, ctx_), ctx_); }
 
@@ -163,20 +164,9 @@ class Painter {
         if (!text.empty()) paintText(e, text, bounds, ctx, e.env->lineLimit);
         return;
       }
-      case NodeKind::textField: {
-        const std::string text = e.as<TextFieldNode>().text();
-        if (text.empty()) return;
-        // Text beyond the field's maximum lines scrolls up: the last line, where typing goes
-        // on, stays in view.
-        const double height =
-            TextSystem::shared().measure(text, e.env->font, bounds.width(), 0).size.height;
-        const double hidden = std::max(0.0, height - bounds.height());
-        pushKind(DisplayItem::Kind::pushState);
-        add(DisplayItem::Kind::clip).path.addRect(bounds);
-        paintText(e, text, Rect(0, -hidden, bounds.width(), bounds.height() + hidden), ctx, 0);
-        pushKind(DisplayItem::Kind::popState);
+      case NodeKind::textField:
+        paintTextField(e, bounds, ctx);
         return;
-      }
       case NodeKind::symbol:
         paintSymbol(e, bounds, ctx);
         return;
@@ -241,6 +231,34 @@ class Painter {
     item.bounds = bounds;
     item.lineLimit = lineLimit;
     item.wraps = true;
+  }
+
+  void paintTextField(const Element& e, const Rect& bounds, const PresentContext& ctx) {
+    const std::string text = e.as<TextFieldNode>().text();
+    const bool caret = caretIn_ == e.id;
+    if (text.empty() && !caret) return;
+    const double inset = TextFieldNode::kInset;
+    const Rect inner(0, inset, bounds.width(), std::max(0.0, bounds.height() - 2 * inset));
+    // Text beyond the field's maximum lines scrolls up: the last line, where typing goes on
+    // (and the insertion point stands), stays in view.
+    const double height =
+        TextSystem::shared().measure(text, e.env->font, inner.width(), 0).size.height;
+    const double top = inset - std::max(0.0, height - inner.height());
+    pushKind(DisplayItem::Kind::pushState);
+    add(DisplayItem::Kind::clip).path.addRect(inner);
+    if (!text.empty()) {
+      paintText(e, text, Rect(0, top, inner.width(), inner.maxY() - top), ctx, 0);
+    }
+    if (caret) {
+      const Rect at = caretAtEnd(text, e.env->font, inner.width());
+      const double width = TextFieldNode::kCaretWidth;
+      DisplayItem& item = add(DisplayItem::Kind::fill);
+      item.path.addRect(Rect(std::clamp(at.minX(), 0.0, std::max(0.0, inner.width() - width)),
+                             top + at.minY(), width, at.height()));
+      item.paint = presentedPaint(e, ctx);
+      item.paintBounds = inner;
+    }
+    pushKind(DisplayItem::Kind::popState);
   }
 
   void paintSymbol(const Element& e, const Rect& bounds, const PresentContext& ctx) {
@@ -328,6 +346,7 @@ class Painter {
   const PresentContext& ctx_;
   const std::vector<Ghost>& ghosts_;
   const AnimationEngine& engine_;
+  std::optional<ElementId> caretIn_;  // the field whose insertion point shows now
 };
 
 }  // namespace
@@ -337,7 +356,7 @@ DisplayList Host::paint() const {
   if (!tree || !tree->root) return out;
   out.reserve(tree->size() * 2);
   const PresentContext ctx = presentContext();
-  Painter(out, ctx, ghosts, engine).paint(*tree->root);
+  Painter(out, ctx, ghosts, engine, caretShown ? focusedField : std::nullopt).paint(*tree->root);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <unordered_map>
 
 #include "ui/ValueKey.h"
@@ -31,6 +32,73 @@ constexpr const char* kFontDirs[] = {
     "/usr/share/fonts/truetype/quicksand",
     "/usr/share/fonts/truetype/jetbrains-mono",
 };
+
+// Where Debian's Noto packages put the fallback faces: every script and the colour emoji that
+// the pinned faces lack (fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji). Whole
+// folders, so fontconfig reads the packages' caches instead of scanning the faces on start.
+constexpr const char* kFallbackDirs[] = {
+    "/usr/share/fonts/truetype/noto",
+    "/usr/share/fonts/opentype/noto",
+};
+
+// The order in which a character missing from the requested face is looked for. Inter comes
+// first so that a rounded or monospaced text falls back to the standard face, as the platform's
+// system font does. Where a script has several Noto designs the sans one is named, so that it
+// never depends on how fontconfig ranks faces it was not asked for; scripts not named here are
+// still found in the folders above.
+constexpr const char* kFallbackFamilies[] = {
+    "Inter",
+    "Noto Sans",
+    "Noto Sans Hebrew",
+    "Noto Sans Arabic",
+    "Noto Sans Armenian",
+    "Noto Sans Georgian",
+    "Noto Sans Ethiopic",
+    "Noto Sans Devanagari",
+    "Noto Sans Bengali",
+    "Noto Sans Gurmukhi",
+    "Noto Sans Gujarati",
+    "Noto Sans Oriya",
+    "Noto Sans Tamil",
+    "Noto Sans Telugu",
+    "Noto Sans Kannada",
+    "Noto Sans Malayalam",
+    "Noto Sans Sinhala",
+    "Noto Sans Thai",
+    "Noto Sans Lao",
+    "Noto Sans Khmer",
+    "Noto Sans Myanmar",
+    "Noto Sans CJK SC",
+    "Noto Color Emoji",
+    "Noto Sans Symbols",
+    "Noto Sans Symbols2",
+    "Noto Sans Math",
+};
+
+// Two rules. The first appends the fallback order to every requested family, with a strong
+// binding so that the order outranks the language of the text run (which follows the user's
+// locale). The second scales a face that has only bitmaps (the colour emoji) to the size asked
+// for: fontconfig leaves that to its configuration, and without it an emoji is drawn at its
+// bitmaps' own size of 109 pixels.
+std::string fallbackRules() {
+  std::string rules =
+      "<?xml version=\"1.0\"?><fontconfig><match target=\"pattern\">"
+      "<edit name=\"family\" mode=\"append\" binding=\"strong\">";
+  for (const char* name : kFallbackFamilies) rules += std::string("<string>") + name + "</string>";
+  return rules +
+         "</edit></match>"
+         "<match target=\"font\"><test name=\"outline\"><bool>false</bool></test>"
+         "<edit name=\"pixelsizefixupfactor\" mode=\"assign\"><divide>"
+         "<name target=\"pattern\">pixelsize</name><name target=\"font\">pixelsize</name>"
+         "</divide></edit>"
+         "<edit name=\"matrix\" mode=\"assign\"><times><name>matrix</name><matrix>"
+         "<name>pixelsizefixupfactor</name><double>0</double>"
+         "<double>0</double><name>pixelsizefixupfactor</name>"
+         "</matrix></times></edit>"
+         "<edit name=\"size\" mode=\"assign\"><divide>"
+         "<name>size</name><name>pixelsizefixupfactor</name></divide></edit>"
+         "</match></fontconfig>";
+}
 
 const char* family(FontDesign design) {
   switch (design) {
@@ -107,6 +175,22 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
     if (!std::filesystem::is_directory(dir) ||
         !FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir))) {
       pinned_ = false;
+    }
+  }
+  if (pinned_) {
+    bool fallback = true;
+    for (const char* dir : kFallbackDirs) {
+      if (!std::filesystem::is_directory(dir) ||
+          !FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(dir))) {
+        fallback = false;
+      }
+    }
+    FcConfigParseAndLoadFromMemory(
+        config, reinterpret_cast<const FcChar8*>(fallbackRules().c_str()), FcFalse);
+    if (!fallback) {
+      std::fprintf(stderr,
+                   "[ui] fallback fonts missing (fonts-noto-core, fonts-noto-cjk, "
+                   "fonts-noto-color-emoji); other scripts and emoji draw as boxes\n");
     }
   }
   // The pinned set becomes the process's current configuration before Pango starts, so the

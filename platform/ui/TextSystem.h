@@ -16,7 +16,9 @@ namespace platform::ui {
 // tall), unhinted so that sizes do not depend on the backing scale. Fonts come from a private
 // font set of pinned Debian fonts (Inter, Quicksand, JetBrains Mono) so metrics are the same
 // wherever the tests run; when they are missing the system's fonts are used and that is
-// logged once. Main thread only.
+// logged once. Characters those faces lack (other scripts, colour emoji) fall back, in a fixed
+// order, to Debian's Noto faces in the same private set, so any text draws the same everywhere.
+// Main thread only.
 class TextSystem {
  public:
   static TextSystem& shared();

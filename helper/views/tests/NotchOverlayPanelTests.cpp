@@ -331,12 +331,56 @@ TEST_F(NotchOverlayPanelTest, scrollsThePanelItselfReceivesAreNotCounted) {
   EXPECT_EQ(state.phase(), OverlayPhase::alive);
 }
 
-TEST_F(NotchOverlayPanelTest, noScrollCollapsesThePanelWhileTheComposerIsOpen) {
+// What the composer is doing when a scroll would collapse the expanded panel.
+struct ComposerScrollCase {
+  const char* name;
+  bool open;
+  void (*voice)(OverlayState&);
+  OverlayPhase after;
+};
+
+void PrintTo(const ComposerScrollCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ScrollCollapseWithComposer : public NotchOverlayPanelTest,
+                                   public testing::WithParamInterface<ComposerScrollCase> {};
+
+TEST_P(ScrollCollapseWithComposer, isRefusedOnlyWhileTheComposerRecords) {
+  const auto& c = GetParam();
+  showIn(OverlayPhase::expanded);
+  state.setInlineComposerActive(c.open);
+  c.voice(state);
+  scroll(beside(20), -30);
+  EXPECT_EQ(state.phase(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScrollCollapseWithComposer,
+    testing::Values(ComposerScrollCase{"closed", false, [](OverlayState&) {}, OverlayPhase::alive},
+                    ComposerScrollCase{"openAndIdle", true, [](OverlayState&) {},
+                                       OverlayPhase::alive},
+                    ComposerScrollCase{"openWithADraft", true,
+                                       [](OverlayState& s) { s.setAskOrbyDraft("half a thought"); },
+                                       OverlayPhase::alive},
+                    ComposerScrollCase{"openAndRecording", true,
+                                       [](OverlayState& s) { s.beginAskOrbyVoiceCapture(); },
+                                       OverlayPhase::expanded},
+                    ComposerScrollCase{"openAndTranscribing", true,
+                                       [](OverlayState& s) {
+                                         s.beginAskOrbyVoiceCapture();
+                                         s.finishAskOrbyVoiceCapture();
+                                       },
+                                       OverlayPhase::alive}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(NotchOverlayPanelTest, aScrollCollapsesOnceTheComposersRecordingStops) {
   showIn(OverlayPhase::expanded);
   state.setInlineComposerActive(true);
+  state.beginAskOrbyVoiceCapture();
   scroll(beside(20), -30);
   EXPECT_EQ(state.phase(), OverlayPhase::expanded);
-  state.setInlineComposerActive(false);
+  state.finishAskOrbyVoiceCapture();
   scroll(beside(20), -30);
   EXPECT_EQ(state.phase(), OverlayPhase::alive);
 }

@@ -90,6 +90,21 @@ TEST_F(PromptComposer, theAskOrbyButtonOpensTheComposerMarksItActiveAndFocusesTh
   EXPECT_FALSE(host->find("placeholder").exists);
 }
 
+TEST_F(PromptComposer, typingKeepsTheCardsHeightAndTheTextWhereThePlaceholderStood) {
+  const double card = host->find("OrbyPromptComposerView").frame.size.height;
+  const auto placeholder = host->find("placeholder").frame;
+  const auto emptyField = host->find("promptField").frame;
+  // One line of the field: its text's line is centred in it, on the placeholder's line.
+  EXPECT_EQ(emptyField.midY(), placeholder.midY());
+  EXPECT_EQ(emptyField.size.height, placeholder.size.height + 2);
+  type("A");
+  EXPECT_EQ(host->find("OrbyPromptComposerView").frame.size.height, card);
+  EXPECT_EQ(host->find("promptField").frame, emptyField);
+  press(platform::ui::Key::backspace);
+  EXPECT_TRUE(host->find("placeholder").exists);
+  EXPECT_EQ(host->find("OrbyPromptComposerView").frame.size.height, card);
+}
+
 // What a draft shows and what Return or the send button then does.
 struct DraftCase {
   const char* name;

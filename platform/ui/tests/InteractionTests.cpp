@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "runloop/RunLoop.h"
 #include "ui/HostingView.h"
+#include "ui/TextSystem.h"
 
 namespace platform::ui {
 namespace {
@@ -177,6 +181,9 @@ TEST(ItemProviders, aLoadHandlerDeliversWhenTheDraggingSideIsReady) {
   EXPECT_EQ(loaded->bytes, Bytes{'x'});
 }
 
+// The platform's plain field sets its text this far inside its top and bottom edges.
+constexpr double kInset = 1;
+
 struct Composer {
   std::string& draft;
   bool& focused;
@@ -215,14 +222,14 @@ class TextFields : public ::testing::Test {
 };
 
 TEST_F(TextFields, takeFocusFromTheirBindingAndRouteTypingReturnAndEscape) {
-  const double oneLine = host_.find("field").frame.size.height;
+  const double oneLine = host_.find("field").frame.size.height - 2 * kInset;
   host_.typeText("Hello");
   host_.pressKey(Key::insertNewline);
   host_.typeText("wörld");
   host_.pressKey(Key::backspace);
   EXPECT_EQ(draft_, "Hello\nwörl");
   refresh();
-  EXPECT_NEAR(host_.find("field").frame.size.height, 2 * oneLine, 1e-9);
+  EXPECT_NEAR(host_.find("field").frame.size.height, 2 * oneLine + 2 * kInset, 1e-9);
   host_.pressKey(Key::returnKey);
   host_.pressKey(Key::escape);
   EXPECT_EQ(submits_, 1);
@@ -230,7 +237,7 @@ TEST_F(TextFields, takeFocusFromTheirBindingAndRouteTypingReturnAndEscape) {
 }
 
 TEST_F(TextFields, aFieldPastItsMaximumLinesScrollsToKeepItsLastLineInView) {
-  const double line = host_.find("field").frame.size.height;
+  const double line = host_.find("field").frame.size.height - 2 * kInset;
   struct Step {
     const char* typed;
     int lines;
@@ -244,11 +251,12 @@ TEST_F(TextFields, aFieldPastItsMaximumLinesScrollsToKeepItsLastLineInView) {
       if (item.kind == DisplayItem::Kind::text) text = item.bounds;
     ASSERT_TRUE(text) << step.lines;
     const double shown = host_.find("field").frame.size.height;
-    EXPECT_NEAR(shown, line * std::min(step.lines, 4), 1e-9) << step.lines;
+    EXPECT_NEAR(shown, line * std::min(step.lines, 4) + 2 * kInset, 1e-9) << step.lines;
     EXPECT_NEAR(text->size.height, line * step.lines, 1e-9) << step.lines;
-    // The text's bottom (its last line) is the field's bottom; the lines above scroll out.
-    EXPECT_NEAR(text->maxY(), shown, 1e-9) << step.lines;
-    EXPECT_NEAR(text->minY(), -line * std::max(0, step.lines - 4), 1e-9) << step.lines;
+    // The text's bottom (its last line) is the bottom of the field's inset; the lines above
+    // scroll out.
+    EXPECT_NEAR(text->maxY(), shown - kInset, 1e-9) << step.lines;
+    EXPECT_NEAR(text->minY(), kInset - line * std::max(0, step.lines - 4), 1e-9) << step.lines;
   }
 }
 
@@ -265,6 +273,162 @@ TEST_F(TextFields, unfocusedOrDisabledFieldsIgnoreTyping) {
   EXPECT_EQ(draft_, "");
   EXPECT_EQ(submits_, 0);
 }
+
+// The insertion point as the display list draws it: the field's only fill.
+std::optional<Rect> caretIn(const DisplayList& list) {
+  std::optional<Rect> caret;
+  for (const auto& item : list)
+    if (item.kind == DisplayItem::Kind::fill) caret = item.path.boundingRect();
+  return caret;
+}
+
+TEST_F(TextFields, keepTheirHeightAndTextPlaceFromEmptyToTyped) {
+  const Size empty = host_.find("field").frame.size;
+  host_.typeText("x");
+  refresh();
+  EXPECT_EQ(host_.find("field").frame.size, empty);
+  std::optional<Rect> text;
+  for (const auto& item : host_.displayList())
+    if (item.kind == DisplayItem::Kind::text) text = item.bounds;
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->minY(), kInset);
+  host_.pressKey(Key::backspace);
+  refresh();
+  EXPECT_EQ(host_.find("field").frame.size, empty);
+}
+
+struct CaretCase {
+  const char* name;
+  const char* draft;
+  bool focused;
+  bool disabled;
+  // Where the caret stands, in lines down and as a fraction of the draft's width; none: no caret.
+  std::optional<int> line;
+  bool atTextEnd;
+};
+
+void PrintTo(const CaretCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TextFieldCarets : public TextFields, public ::testing::WithParamInterface<CaretCase> {};
+
+TEST_P(TextFieldCarets, standAtTheEndOfTheTextWhileFocusedAndEnabled) {
+  const auto& c = GetParam();
+  const double line = host_.find("field").frame.size.height - 2 * kInset;
+  draft_ = c.draft;
+  focused_ = c.focused;
+  disabled_ = c.disabled;
+  refresh();
+  const auto caret = caretIn(host_.displayList());
+  ASSERT_EQ(caret.has_value(), c.line.has_value());
+  if (!caret) return;
+  EXPECT_NEAR(caret->width(), 1, 1e-9);
+  EXPECT_NEAR(caret->minY(), kInset + line * *c.line, 1e-6);
+  EXPECT_NEAR(caret->height(), line, 0.5);
+  double textWidth = 0;
+  for (const auto& item : host_.displayList())
+    if (item.kind == DisplayItem::Kind::text)
+      textWidth = TextSystem::shared().measure(item.text, item.font, std::nullopt, 0).size.width;
+  EXPECT_NEAR(caret->minX(), c.atTextEnd ? textWidth : 0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFieldCarets,
+    ::testing::Values(CaretCase{"focusedAndEmpty", "", true, false, 0, false},
+                      CaretCase{"afterTypedText", "Hello", true, false, 0, true},
+                      CaretCase{"onTheLineANewlineOpens", "Hello\n", true, false, 1, false},
+                      CaretCase{"notWhenUnfocused", "Hello", false, false, std::nullopt, false},
+                      CaretCase{"notWhenDisabled", "Hello", true, true, std::nullopt, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(TextFields, caretBlinksHalfASecondOnAndOffAndEveryEditShowsItSolid) {
+  auto shownAfter = [&](double wait) {
+    main_.loop().advanceBy(seconds(wait));
+    return caretIn(host_.displayList()).has_value();
+  };
+  const auto evaluations = host_.evaluationCount();
+  EXPECT_TRUE(shownAfter(0.45));
+  EXPECT_FALSE(shownAfter(0.1));  // 0.55 s
+  EXPECT_FALSE(shownAfter(0.4));  // 0.95 s
+  EXPECT_TRUE(shownAfter(0.1));   // 1.05 s
+  EXPECT_FALSE(shownAfter(0.5));  // 1.55 s
+  EXPECT_EQ(host_.evaluationCount(), evaluations) << "a blink evaluates nothing";
+  host_.typeText("a");
+  refresh();
+  EXPECT_TRUE(shownAfter(0.45));  // solid for a whole period after the edit
+  EXPECT_FALSE(shownAfter(0.1));
+  focused_ = false;
+  refresh();
+  EXPECT_FALSE(shownAfter(0.5));
+  EXPECT_FALSE(shownAfter(0.5));
+}
+
+TEST_F(TextFields, aBlinkRedrawsOnlyTheCaretsPixels) {
+  host_.typeText("Hello");
+  refresh();
+  const Bitmap on = host_.render();
+  const Rect local = *caretIn(host_.displayList());
+  const Point field = host_.find("field").frame.origin;
+  const Rect caret(field.x + local.minX(), field.y + local.minY(), local.width(), local.height());
+  main_.loop().advanceBy(seconds(0.5));
+  const Bitmap off = host_.render();
+  ASSERT_FALSE(caretIn(host_.displayList()));
+  // The caret's box in device pixels, rounded out by the antialiasing pixel on each side.
+  const double scale = host_.backingScale();
+  const int left = static_cast<int>(std::floor(caret.minX() * scale)) - 1;
+  const int right = static_cast<int>(std::ceil(caret.maxX() * scale)) + 1;
+  const int top = static_cast<int>(std::floor(caret.minY() * scale)) - 1;
+  const int bottom = static_cast<int>(std::ceil(caret.maxY() * scale)) + 1;
+  EXPECT_GT(host_.lastRenderedPixels(), 0u);
+  EXPECT_LE(host_.lastRenderedPixels(),
+            static_cast<std::uint64_t>((right - left) * (bottom - top)));
+  int changed = 0;
+  for (int y = 0; y < on.height(); ++y) {
+    for (int x = 0; x < on.width(); ++x) {
+      const auto a = on.pixel(x, y), b = off.pixel(x, y);
+      if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) continue;
+      ++changed;
+      EXPECT_TRUE(x >= left && x < right && y >= top && y < bottom) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(changed, 0);
+}
+
+struct BackspaceCase {
+  const char* name;
+  const char* draft;
+  const char* after;
+};
+
+void PrintTo(const BackspaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TextFieldBackspace : public TextFields,
+                           public ::testing::WithParamInterface<BackspaceCase> {};
+
+TEST_P(TextFieldBackspace, removesOneCharacterAsTheUserSeesIt) {
+  draft_ = GetParam().draft;
+  refresh();
+  host_.pressKey(Key::backspace);
+  EXPECT_EQ(draft_, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFieldBackspace,
+    ::testing::Values(
+        BackspaceCase{"asciiLetter", "ab", "a"}, BackspaceCase{"twoByteLetter", "aö", "a"},
+        BackspaceCase{"letterWithCombiningMark", "ae\u0301", "a"},
+        BackspaceCase{"emojiWithSkinTone", "a\U0001F44D\U0001F3FD", "a"},
+        BackspaceCase{"joinedFamilyEmoji", "a\U0001F468\u200D\U0001F469\u200D\U0001F467", "a"},
+        BackspaceCase{"flag", "a\U0001F1EF\U0001F1F5", "a"},
+        BackspaceCase{"oneOfTwoFlags", "\U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7",
+                      "\U0001F1EF\U0001F1F5"},
+        BackspaceCase{"hangulSyllableFromJamo", "a\u1100\u1161\u11A8", "a"},
+        BackspaceCase{"devanagariConjunctVowelSign", "a\u0928\u093F", "a"},
+        BackspaceCase{"carriageReturnLineFeed", "a\r\n", "a"}, BackspaceCase{"empty", "", ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct Chip {
   std::string id;
