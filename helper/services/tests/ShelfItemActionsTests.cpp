@@ -136,6 +136,20 @@ TEST_F(ShelfItemActions, aDragOffersTheFileUrlTheLinkOrThePlainText) {
   EXPECT_FALSE(text.itemProvider().hasItemConformingTo(platform::ui::types::url));
 }
 
+TEST_F(ShelfItemActions, aFileWhoseNameIsNotUtf8IsThumbnailedOpenedAndDraggedByItsBytes) {
+  const auto latin1 = desktop_.dir() / "caf\xE9.png";  // valid on Linux, not UTF-8
+  fs::rename(png("cafe.png", 30, 40), latin1);
+  const auto item = file(latin1);
+  EXPECT_NE(item.loadThumbnail({80, 80}), nullptr);
+  EXPECT_NE(item.icon(), nullptr);
+  EXPECT_TRUE(item.isImageFile());
+  const std::string url = item.kind().url().absoluteString();
+  EXPECT_NE(url.find("caf%E9.png"), std::string::npos) << url;
+  item.open();
+  EXPECT_EQ(platform::openRequests(), std::vector<std::string>{url});
+  EXPECT_EQ(loaded(item.itemProvider(), "public.file-url"), url);
+}
+
 TEST_F(ShelfItemActions, onlyFilesHaveAWorkspaceIcon) {
   EXPECT_NE(file(textFile("notes.txt")).icon(), nullptr);
   EXPECT_EQ(ShelfItem(ShelfItemKind::text("t"), "t").icon(), nullptr);
