@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "desktop/testing/TemporaryDesktop.h"
 #include "pasteboard/Pasteboard.h"
 #include "runloop/RunLoop.h"
+#include "runloop/SerialQueue.h"
 #include "services/ShelfItem.h"
 #include "workspace/Workspace.h"
 
@@ -97,6 +100,31 @@ TEST_F(ShelfItemActions, onlyRegularFilesAreReadForAThumbnail) {
   EXPECT_EQ(file(desktop_.dir() / "album.png").loadThumbnail({80, 80}), nullptr);
   EXPECT_NE(file(desktop_.dir() / "link.png").loadThumbnail({80, 80}),
             nullptr);  // to a regular file
+}
+
+TEST_F(ShelfItemActions, aThumbnailIsMadeOffTheMainLoopOnceAndKeptForTheItemsCopies) {
+  const auto item = file(png("photo.png", 600, 800));
+  const ShelfItem copy = item;
+  std::vector<platform::ImageRef> made;
+  const auto collect = [&made](platform::ImageRef image) { made.push_back(std::move(image)); };
+  item.makeThumbnail({80, 80}, collect);
+  copy.makeThumbnail({80, 80}, collect);
+  EXPECT_EQ(item.madeThumbnail({80, 80}), nullptr) << "stored only on the main loop";
+  ASSERT_TRUE(shelfThumbnailQueue().drain(std::chrono::seconds(20)));
+  main_.loop().runUntilIdle();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0], made[1]) << "one decoding for both";
+  EXPECT_EQ(made[0]->size(), (Size{80, 80}));
+  EXPECT_EQ(copy.madeThumbnail({80, 80}), made[0]);
+  EXPECT_EQ(item.madeThumbnail({40, 40}), nullptr) << "made for another size";
+  item.makeThumbnail({80, 80}, [](platform::ImageRef) { ADD_FAILURE() << "made already"; });
+
+  // A file that gives none tells no one, and is not decoded again.
+  const auto fake = file(textFile("fake.png"));
+  fake.makeThumbnail({80, 80}, [](platform::ImageRef) { ADD_FAILURE() << "nothing to show"; });
+  ASSERT_TRUE(shelfThumbnailQueue().drain(std::chrono::seconds(20)));
+  main_.loop().runUntilIdle();
+  EXPECT_EQ(fake.madeThumbnail({80, 80}), nullptr);
 }
 
 TEST_F(ShelfItemActions, openingATextLeavesItAloneOnTheGeneralPasteboard) {
