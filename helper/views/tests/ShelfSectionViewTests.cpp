@@ -478,5 +478,19 @@ TEST_F(ShelfSectionRender, filledShelf) {
   expectLooksLike("shelf-filled");
 }
 
+TEST_F(ShelfSectionRender, aLargePictureWithALatin1Name) {
+  open();
+  // 20000 x 20000 points, named in Latin-1 (valid on Linux, not UTF-8), dropped as a file URL.
+  const auto picture = desktop_.dir() / "plan-\xE9t\xE9.svg";
+  std::ofstream(picture) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" )"
+                            R"(height="20000"><rect width="20000" height="20000" fill="#1d4f91"/>)"
+                            R"(<circle cx="13000" cy="7000" r="4500" fill="#f29f05"/></svg>)";
+  const auto url = Url::fileURLWithPath(picture.string())->absoluteString();
+  EXPECT_TRUE(drop({provider(types::fileURL, url)}));
+  EXPECT_EQ(names(), std::vector<std::string>{"plan-\xEF\xBF\xBDt\xEF\xBF\xBD.svg"});
+  EXPECT_TRUE(host_.find("thumbnail").exists);
+  expectLooksLike("shelf-large-latin1");
+}
+
 }  // namespace
 }  // namespace brimlet
