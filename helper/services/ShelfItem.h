@@ -18,9 +18,10 @@ class SerialQueue;
 
 namespace brimlet {
 
-// One entry of the shelf: a dropped file, link or text. Everything is fixed when it is made;
-// items compare only by `id`, so two drops of the same file are two items. Made on the main
-// thread (it reads the main loop's clock); copies may be read from any thread.
+// One entry of the shelf: a dropped file, link or text. Everything is fixed when it is made,
+// but for the thumbnail its copies share once it is made; items compare only by `id`, so two
+// drops of the same file are two items. Made on the main thread (it reads the main loop's
+// clock); copies may be read from any thread, their thumbnail only on the main thread.
 class ShelfItem {
  public:
   // A fresh random id, the given kind and name, and now as `addedAt`.
