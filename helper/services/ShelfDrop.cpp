@@ -18,6 +18,7 @@ std::optional<ShelfDropEntry> urlEntry(const platform::ui::Bytes& bytes, bool of
   auto url = platform::Url::withDataRepresentation(bytes);
   if (!url) return std::nullopt;
   if (offeredAsFile && url->isFileURL()) {
+    if (!url->fileSystemPath()) return std::nullopt;  // "%00" or no path: no file is named
     std::string name = url->lastPathComponent();
     return ShelfDropEntry{ShelfItemKind::file(std::move(*url)), std::move(name)};
   }

@@ -21,6 +21,9 @@ namespace brimlet {
 //   has none), a text by its first 30 user-perceived characters, nothing trimmed or added;
 // - a file URL that names no local file (https:, smb:, a custom scheme) is a link, named as
 //   links are, so a tap opens it as a link and never as a file;
+// - a file's name need not be UTF-8: it shows with U+FFFD in place of what is not, while the
+//   item keeps the URL of the real bytes; a file URL whose path holds a NUL ("%00") or that
+//   has no path names no file and gives nothing;
 // - a provider without an accepted type, a load that fails or brings no bytes, bytes that are
 //   not a URL and text that is not UTF-8 give nothing, silently.
 //

@@ -29,7 +29,8 @@ ShelfItem::ShelfItem(ShelfItemKind kind, std::string name)
     : id_(platform::makeUuidString()),
       kind_(std::move(kind)),
       name_(std::move(name)),
-      addedAt_(platform::Date::now()) {}
+      addedAt_(platform::Date::now()),
+      thumbnail_(std::make_shared<Thumbnail>()) {}
 
 std::optional<std::string> ShelfItem::fileExtension() const {
   if (kind_.which() != ShelfItemKind::Case::file) return std::nullopt;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/Date.h"
 #include "graphics/Geometry.h"
@@ -9,11 +12,16 @@
 #include "services/ShelfItemKind.h"
 #include "ui/ItemProvider.h"
 
+namespace platform {
+class SerialQueue;
+}
+
 namespace brimlet {
 
-// One entry of the shelf: a dropped file, link or text. Everything is fixed when it is made;
-// items compare only by `id`, so two drops of the same file are two items. Made on the main
-// thread (it reads the main loop's clock); copies may be read from any thread.
+// One entry of the shelf: a dropped file, link or text. Everything is fixed when it is made,
+// but for the thumbnail its copies share once it is made; items compare only by `id`, so two
+// drops of the same file are two items. Made on the main thread (it reads the main loop's
+// clock); copies may be read from any thread, their thumbnail only on the main thread.
 class ShelfItem {
  public:
   // A fresh random id, the given kind and name, and now as `addedAt`.
@@ -45,14 +53,40 @@ class ShelfItem {
   platform::ui::ItemProvider itemProvider() const;
   // A picture of an image or PDF file, `size` in points (an image of at most twice its larger
   // side in pixels, upright, squeezed into `size`; a PDF's first page stretched over it). Null
-  // for other items and for files that do not decode. Decodes anew at every call.
+  // for other items and for files that do not decode. Decodes anew at every call, on the
+  // calling thread, waiting for the bounded decoder.
   platform::ImageRef loadThumbnail(platform::Size size) const;
 
+  // The shelf tiles' thumbnails, made off the main loop: `makeThumbnail` runs `loadThumbnail`
+  // on the queue "Brimlet.ShelfItem.thumbnails" (once per item and size, however often it is
+  // asked) and calls `onMade` on the main loop with the picture, when there is one. The result
+  // is kept with the item, shared by its copies, for as long as the item lives, and
+  // `madeThumbnail` gives it at once; null until it is made or when the file gave none. The
+  // main loop never waits for a decoder. Main thread only.
+  //
+  //   if (!item.madeThumbnail(size)) item.makeThumbnail(size, [](ImageRef image) { ... });
+  platform::ImageRef madeThumbnail(platform::Size size) const;
+  void makeThumbnail(platform::Size size, std::function<void(platform::ImageRef)> onMade) const;
+
  private:
+  // What has been made of the thumbnail (main thread only).
+  struct Thumbnail {
+    enum class Progress { none, making, made };
+    Progress progress = Progress::none;
+    platform::Size size;
+    platform::ImageRef image;
+    std::vector<std::function<void(platform::ImageRef)>> waiting;  // while making
+  };
+
   std::string id_;
   ShelfItemKind kind_;
   std::string name_;
   platform::Date addedAt_;
+  std::shared_ptr<Thumbnail> thumbnail_;
 };
+
+// The queue that makes the tiles' thumbnails, one at a time. Tests hold it to stand for a
+// decoder that has not answered yet.
+platform::SerialQueue& shelfThumbnailQueue();
 
 }  // namespace brimlet

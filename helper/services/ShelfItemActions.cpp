@@ -32,7 +32,7 @@ std::optional<int> pixelsFor(double points) {
 
 platform::ImageRef ShelfItem::icon() const {
   if (kind_.which() != ShelfItemKind::Case::file) return nullptr;
-  const auto path = kind_.url().path();
+  const auto path = kind_.url().fileSystemPath();
   return path ? platform::iconForFile(*path) : nullptr;
 }
 
@@ -70,7 +70,7 @@ platform::ui::ItemProvider ShelfItem::itemProvider() const {
 
 platform::ImageRef ShelfItem::loadThumbnail(platform::Size size) const {
   if (kind_.which() != ShelfItemKind::Case::file) return nullptr;
-  const auto path = kind_.url().path();
+  const auto path = kind_.url().fileSystemPath();
   // A FIFO or a device would hold the decoder, and the main thread waiting for it, until the
   // deadline.
   std::error_code error;

@@ -30,7 +30,9 @@ Paint symbolGradient() {
 
 View ShelfItemCell::body() const {
   const auto isHovered = localState(false);
-  const auto thumbnail = localState<platform::ImageRef>(nullptr);
+  const platform::Size thumbnailSize{cellSize * 2, cellSize * 2};
+  // A tile that comes on screen again starts with the thumbnail its item keeps.
+  const auto thumbnail = localState(item.madeThumbnail(thumbnailSize));
   const bool hovered = isHovered();
   const auto tileShape = RoundedRectangle(kCornerRadius, CornerStyle::continuous);
   const auto tile =
@@ -50,8 +52,11 @@ View ShelfItemCell::body() const {
       .onTap([item = item] { item.open(); })
       .scaleEffect(hovered ? 1.08 : 1)
       .animation(Animation::spring(0.2, 0.6), hovered)
-      .task([item = item, thumbnail, side = cellSize * 2]() -> platform::Task {
-        if (auto image = item.loadThumbnail({side, side})) thumbnail.set(std::move(image));
+      .task([item = item, thumbnail, thumbnailSize]() -> platform::Task {
+        // The icon shows until the picture is made off the main loop.
+        if (!thumbnail())
+          item.makeThumbnail(thumbnailSize,
+                             [thumbnail](platform::ImageRef image) { thumbnail.set(image); });
         co_return;
       });
 }

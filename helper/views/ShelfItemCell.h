@@ -11,9 +11,9 @@ namespace brimlet {
 // One tile of the shelf's item row, built only by ShelfSectionView: the item's thumbnail
 // (squeezed into the square, with its extension badge) or its icon on a faint gradient, a
 // tap that opens it, a drag that carries it out, and, while the pointer is over it, a larger,
-// brighter tile with a remove button on its top trailing corner. The thumbnail is loaded each
-// time the tile comes on screen; the main thread waits for the bounded decoder. Main thread
-// only.
+// brighter tile with a remove button on its top trailing corner. The thumbnail is made once per
+// item, off the main loop, and kept with the item; the tile shows the icon until it is ready.
+// Main thread only.
 struct ShelfItemCell {
   ShelfItem item;
   std::function<void()> onRemove;

@@ -19,7 +19,9 @@ struct DecodingBounds {
 // createThumbnail, decodeScaledImage and renderPdfFirstPage (ImageDecoding.h), run in a short-lived
 // decoder process of their own whose address space is limited: a file that needs more memory or
 // time than `bounds` allow gives no picture, and the caller's own memory and thread are never at
-// stake (the caller waits at most the deadline). Any thread.
+// stake (the caller waits at most the deadline). Only the budget bounds a picture, not its count
+// of pixels: a photo larger than `kMaximumDecodedPixels` still gives its thumbnail when scaling
+// while it loads (a JPEG at a fraction of its size, an SVG at the thumbnail's) fits. Any thread.
 ImageRef createBoundedThumbnail(const std::filesystem::path& path, double maxPixelSize,
                                 DecodingBounds bounds = {});
 ImageRef decodeBoundedScaledImage(std::span<const std::uint8_t> bytes, double maxPixelSize,

@@ -13,6 +13,7 @@ namespace platform {
 //
 // No decoder allocates an image of more than `maxDecodedPixels` pixels: a file whose picture
 // is larger is refused as soon as its header is read, so a hostile file cannot exhaust memory.
+// (The bounded decoder process lifts the cap: its address-space budget bounds it instead.)
 
 // 8192 x 8192: more than any camera's photo, far less than a decompression bomb.
 inline constexpr std::uint64_t kMaximumDecodedPixels = 8192ull * 8192ull;

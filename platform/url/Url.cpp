@@ -76,9 +76,9 @@ bool hasOnlyUriCharacters(std::string_view s) {
   return true;
 }
 
-// Every escape decoded; none when the bytes are not UTF-8. Escapes are well formed: they were
-// checked when the URL was made.
-std::optional<std::string> percentDecoded(std::string_view encoded) {
+// Every escape decoded, whatever bytes they give. Escapes are well formed: they were checked
+// when the URL was made.
+std::string percentDecodedBytes(std::string_view encoded) {
   std::string decoded;
   decoded.reserve(encoded.size());
   for (std::size_t i = 0; i < encoded.size(); ++i) {
@@ -90,6 +90,12 @@ std::optional<std::string> percentDecoded(std::string_view encoded) {
       decoded.push_back(encoded[i]);
     }
   }
+  return decoded;
+}
+
+// Every escape decoded; none when the bytes are not UTF-8.
+std::optional<std::string> percentDecoded(std::string_view encoded) {
+  std::string decoded = percentDecodedBytes(encoded);
   if (!isValidUtf8(decoded)) return std::nullopt;
   return decoded;
 }
@@ -183,21 +189,32 @@ std::optional<std::string> Url::host() const {
   return decoded;
 }
 
-std::optional<std::string> Url::path() const {
+std::optional<std::string> Url::decodedPathBytes() const {
   if (!parts_.hierarchical) return std::nullopt;
-  auto decoded = percentDecoded(
+  std::string decoded = percentDecodedBytes(
       std::string_view(string_).substr(parts_.pathBegin, parts_.pathEnd - parts_.pathBegin));
-  if (!decoded) return std::nullopt;
-  if (decoded->size() > 1 && decoded->back() == '/') decoded->pop_back();
+  if (decoded.size() > 1 && decoded.back() == '/') decoded.pop_back();
   return decoded;
 }
 
+std::optional<std::string> Url::path() const {
+  auto decoded = decodedPathBytes();
+  if (!decoded || !isValidUtf8(*decoded)) return std::nullopt;
+  return decoded;
+}
+
+std::optional<std::filesystem::path> Url::fileSystemPath() const {
+  auto decoded = decodedPathBytes();
+  if (!decoded || decoded->find('\0') != std::string::npos) return std::nullopt;
+  return std::filesystem::path(std::move(*decoded));
+}
+
 std::string Url::lastPathComponent() const {
-  const auto decoded = path();
+  const auto decoded = decodedPathBytes();
   if (!decoded) return {};
   const auto slash = decoded->rfind('/');
-  if (slash == std::string::npos || *decoded == "/") return *decoded;
-  return decoded->substr(slash + 1);
+  if (slash == std::string::npos || *decoded == "/") return replacingInvalidUtf8(*decoded);
+  return replacingInvalidUtf8(std::string_view(*decoded).substr(slash + 1));
 }
 
 std::string Url::pathExtension() const {

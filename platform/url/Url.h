@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,8 +44,12 @@ class Url {
   // hierarchical URL without one. None when the URL has no hierarchical path (as "mailto:x")
   // or the decoded bytes are not UTF-8.
   std::optional<std::string> path() const;
-  // The path's last component: a file's or folder's name, "/" for the root; empty when the
-  // URL has no path.
+  // The path's bytes as the file system takes them, percent-decoded whatever their encoding (a
+  // Linux file name need not be UTF-8), without a trailing "/" as `path()`. None when the URL
+  // has no hierarchical path or the path holds a NUL byte ("%00"), which names no file.
+  std::optional<std::filesystem::path> fileSystemPath() const;
+  // The path's last component as text: a file's or folder's name, "/" for the root, with every
+  // byte that is not UTF-8 shown as U+FFFD; empty when the URL has no path.
   std::string lastPathComponent() const;
   // The part of the path's last component after its last dot; empty when there is none.
   std::string pathExtension() const;
@@ -62,6 +67,8 @@ class Url {
     bool operator==(const Parts&) const = default;
   };
   Url(std::string string, Parts parts);
+  // The hierarchical path percent-decoded to its bytes, without a trailing "/".
+  std::optional<std::string> decodedPathBytes() const;
 
   std::string string_;
   Parts parts_;

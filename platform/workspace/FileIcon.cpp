@@ -1,7 +1,10 @@
 #include <gio/gio.h>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <system_error>
 
 #include "imageio/GObjectPtr.h"
@@ -54,6 +57,26 @@ std::optional<std::filesystem::path> themeFile(const char* name) {
   return std::nullopt;
 }
 
+// The picture of a themed icon: the first of its names that a theme draws, decoded. Files of
+// one content type share their icon, so each is looked up in the themes (milliseconds of
+// folder reads and a decoding) once per run and kept; the themes' set of icons bounds what is
+// kept. Any thread.
+ImageRef themedIconImage(GIcon* icon) {
+  static std::mutex mutex;
+  static std::map<std::string, ImageRef> kept;
+  std::unique_ptr<gchar, decltype(&g_free)> key(g_icon_to_string(icon), &g_free);
+  if (!key) return nullptr;
+  std::lock_guard lock(mutex);
+  if (const auto found = kept.find(key.get()); found != kept.end()) return found->second;
+  ImageRef image;
+  for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); *name && !image;
+       ++name) {
+    if (const auto file = themeFile(*name)) image = createThumbnail(*file, kIconPixels);
+  }
+  kept.emplace(key.get(), image);
+  return image;
+}
+
 }  // namespace
 
 ImageRef iconForFile(const std::filesystem::path& path) {
@@ -61,12 +84,7 @@ ImageRef iconForFile(const std::filesystem::path& path) {
   for (const bool symbolic : {false, true}) {
     const GIconPtr icon = iconOf(path, symbolic);
     if (!icon || !G_IS_THEMED_ICON(icon.get())) continue;
-    for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon.get())); *name;
-         ++name) {
-      if (const auto file = themeFile(*name)) {
-        if (auto image = createThumbnail(*file, kIconPixels)) return image;
-      }
-    }
+    if (auto image = themedIconImage(icon.get())) return image;
   }
   return nullptr;
 }

@@ -13,7 +13,8 @@ namespace platform {
 //
 // Icons come from the desktop's icon themes: the file's type (or, for a path that does not
 // exist, the type its name suggests) names icons through GIO, and the first one found in the
-// installed Adwaita or hicolor theme is decoded. Null when no theme holds one.
+// installed Adwaita or hicolor theme is decoded, once per icon: files of one type share the
+// same image. Null when no theme holds one.
 //
 // Opening launches nothing here: each request is recorded, one absolute URL a line, in the
 // desktop-state folder ("workspace/open-requests"), where tests and tools that play the rest

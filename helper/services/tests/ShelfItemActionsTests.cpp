@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "desktop/testing/TemporaryDesktop.h"
 #include "pasteboard/Pasteboard.h"
 #include "runloop/RunLoop.h"
+#include "runloop/SerialQueue.h"
 #include "services/ShelfItem.h"
 #include "workspace/Workspace.h"
 
@@ -99,6 +102,31 @@ TEST_F(ShelfItemActions, onlyRegularFilesAreReadForAThumbnail) {
             nullptr);  // to a regular file
 }
 
+TEST_F(ShelfItemActions, aThumbnailIsMadeOffTheMainLoopOnceAndKeptForTheItemsCopies) {
+  const auto item = file(png("photo.png", 600, 800));
+  const ShelfItem copy = item;
+  std::vector<platform::ImageRef> made;
+  const auto collect = [&made](platform::ImageRef image) { made.push_back(std::move(image)); };
+  item.makeThumbnail({80, 80}, collect);
+  copy.makeThumbnail({80, 80}, collect);
+  EXPECT_EQ(item.madeThumbnail({80, 80}), nullptr) << "stored only on the main loop";
+  ASSERT_TRUE(shelfThumbnailQueue().drain(std::chrono::seconds(20)));
+  main_.loop().runUntilIdle();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0], made[1]) << "one decoding for both";
+  EXPECT_EQ(made[0]->size(), (Size{80, 80}));
+  EXPECT_EQ(copy.madeThumbnail({80, 80}), made[0]);
+  EXPECT_EQ(item.madeThumbnail({40, 40}), nullptr) << "made for another size";
+  item.makeThumbnail({80, 80}, [](platform::ImageRef) { ADD_FAILURE() << "made already"; });
+
+  // A file that gives none tells no one, and is not decoded again.
+  const auto fake = file(textFile("fake.png"));
+  fake.makeThumbnail({80, 80}, [](platform::ImageRef) { ADD_FAILURE() << "nothing to show"; });
+  ASSERT_TRUE(shelfThumbnailQueue().drain(std::chrono::seconds(20)));
+  main_.loop().runUntilIdle();
+  EXPECT_EQ(fake.madeThumbnail({80, 80}), nullptr);
+}
+
 TEST_F(ShelfItemActions, openingATextLeavesItAloneOnTheGeneralPasteboard) {
   auto& pasteboard = platform::Pasteboard::general();
   pasteboard.clearContents();
@@ -134,6 +162,20 @@ TEST_F(ShelfItemActions, aDragOffersTheFileUrlTheLinkOrThePlainText) {
   const ShelfItem text(ShelfItemKind::text("héllo"), "héllo");
   EXPECT_EQ(loaded(text.itemProvider(), "public.utf8-plain-text"), "héllo");
   EXPECT_FALSE(text.itemProvider().hasItemConformingTo(platform::ui::types::url));
+}
+
+TEST_F(ShelfItemActions, aFileWhoseNameIsNotUtf8IsThumbnailedOpenedAndDraggedByItsBytes) {
+  const auto latin1 = desktop_.dir() / "caf\xE9.png";  // valid on Linux, not UTF-8
+  fs::rename(png("cafe.png", 30, 40), latin1);
+  const auto item = file(latin1);
+  EXPECT_NE(item.loadThumbnail({80, 80}), nullptr);
+  EXPECT_NE(item.icon(), nullptr);
+  EXPECT_TRUE(item.isImageFile());
+  const std::string url = item.kind().url().absoluteString();
+  EXPECT_NE(url.find("caf%E9.png"), std::string::npos) << url;
+  item.open();
+  EXPECT_EQ(platform::openRequests(), std::vector<std::string>{url});
+  EXPECT_EQ(loaded(item.itemProvider(), "public.file-url"), url);
 }
 
 TEST_F(ShelfItemActions, onlyFilesHaveAWorkspaceIcon) {

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -15,6 +18,7 @@
 #include "desktop/testing/TemporaryDesktop.h"
 #include "pasteboard/Pasteboard.h"
 #include "runloop/RunLoop.h"
+#include "runloop/SerialQueue.h"
 #include "testing/SourceTree.h"
 #include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
@@ -52,6 +56,18 @@ class ShelfSection : public testing::Test {
   // Lets loads complete, their items land and every spring come to rest.
   void settle() {
     drainItemLoads();
+    main_.loop().runUntilIdle();
+    answerThumbnails();
+    main_.loop().advanceBy(platform::seconds(2));
+  }
+  // The tiles' thumbnails are made off the main loop: here their decoder answers.
+  void answerThumbnails() {
+    ASSERT_TRUE(shelfThumbnailQueue().drain(std::chrono::seconds(20)))
+        << "the thumbnails' decoder never answered";
+    main_.loop().runUntilIdle();
+  }
+  // Turns of the main loop and two seconds of its time, the decoder left as it is.
+  void runWithoutTheDecoder() {
     main_.loop().runUntilIdle();
     main_.loop().advanceBy(platform::seconds(2));
   }
@@ -289,9 +305,12 @@ class ShelfThumbnails : public ShelfSection {
  protected:
   void show(const std::filesystem::path& path) {
     open();
+    place(path);
+    settle();
+  }
+  void place(const std::filesystem::path& path) {
     state_.shelfItems = {
         ShelfItem(ShelfItemKind::file(*Url::fileURLWithPath(path.string())), path.filename())};
-    settle();
   }
   // The pixel at a point of the tile, in points from its top leading corner.
   platform::ui::Bitmap::Pixel tilePixel(double x, double y) const {
@@ -357,6 +376,58 @@ TEST_F(ShelfThumbnails, otherFilesAndFilesThatCannotBeReadShowTheirIconWithoutAB
   }
 }
 
+// Keeps the thumbnail queue busy, standing for a decoder that has not answered, until
+// `answer()` (or the end of the scope).
+class HeldDecoder {
+ public:
+  HeldDecoder() {
+    shelfThumbnailQueue().async([answered = answered_.get_future().share()] { answered.wait(); });
+  }
+  ~HeldDecoder() { answer(); }
+  void answer() {
+    if (isAnswered_) return;
+    isAnswered_ = true;
+    answered_.set_value();
+  }
+
+ private:
+  std::promise<void> answered_;
+  bool isAnswered_ = false;
+};
+
+TEST_F(ShelfThumbnails, aTileShowsItsIconWhileTheDecoderHasNotAnsweredAndTheLoopGoesOn) {
+  open();
+  HeldDecoder decoder;
+  place(shelfFile("turned-photo.png"));
+  runWithoutTheDecoder();  // every turn returns while the decoder keeps silent
+  EXPECT_TRUE(host_.find("icon").exists);
+  EXPECT_FALSE(host_.find("thumbnail").exists);
+  EXPECT_FALSE(host_.find("extensionBadge").exists);
+  decoder.answer();
+  answerThumbnails();
+  EXPECT_TRUE(host_.find("thumbnail").exists);
+  EXPECT_FALSE(host_.find("icon").exists);
+}
+
+TEST_F(ShelfThumbnails, aRowThatComesBackShowsItsKeptThumbnailsAtOnceUntilTheItemGoes) {
+  show(shelfFile("turned-photo.png"));
+  ASSERT_TRUE(host_.find("thumbnail").exists);
+  const std::weak_ptr<const platform::Image> kept = state_.shelfItems()[0].madeThumbnail({80, 80});
+  ASSERT_FALSE(kept.expired());
+  state_.isShelfActive = false;  // the row leaves the tree, as when the panel closes
+  settle();
+  ASSERT_FALSE(host_.find("tile").exists);
+  {
+    HeldDecoder decoder;
+    state_.isShelfActive = true;
+    runWithoutTheDecoder();
+    EXPECT_TRUE(host_.find("thumbnail").exists) << "shown without asking the decoder again";
+  }
+  state_.shelfItems = {};
+  settle();
+  EXPECT_TRUE(kept.expired()) << "let go with its item";
+}
+
 // The section as the expanded panel shows it: on black, inset from the panel's edges.
 struct OnPanel {
   OverlayState& state;
@@ -371,6 +442,7 @@ class ShelfSectionRender : public ShelfSection {
     HostingView panel(OnPanel{state_}, {320, 92}, 2);
     drainItemLoads();
     main_.loop().runUntilIdle();
+    answerThumbnails();
     main_.loop().advanceBy(platform::seconds(2));
     expectMatchesReference(panel, "helper/views/tests/fixtures", name);
   }
@@ -403,6 +475,20 @@ TEST_F(ShelfSectionRender, filledShelf) {
       ShelfItem(ShelfItemKind::link(*Url::withString("https://example.com/")), "example.com"),
       textItem("a piece of text")};
   expectLooksLike("shelf-filled");
+}
+
+TEST_F(ShelfSectionRender, aLargePictureWithALatin1Name) {
+  open();
+  // 20000 x 20000 points, named in Latin-1 (valid on Linux, not UTF-8), dropped as a file URL.
+  const auto picture = desktop_.dir() / "plan-\xE9t\xE9.svg";
+  std::ofstream(picture) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" )"
+                            R"(height="20000"><rect width="20000" height="20000" fill="#1d4f91"/>)"
+                            R"(<circle cx="13000" cy="7000" r="4500" fill="#f29f05"/></svg>)";
+  const auto url = Url::fileURLWithPath(picture.string())->absoluteString();
+  EXPECT_TRUE(drop({provider(types::fileURL, url)}));
+  EXPECT_EQ(names(), std::vector<std::string>{"plan-\xEF\xBF\xBDt\xEF\xBF\xBD.svg"});
+  EXPECT_TRUE(host_.find("thumbnail").exists);
+  expectLooksLike("shelf-large-latin1");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,16 @@ std::vector<std::uint8_t> readStandardInput() {
   }
 }
 
+// Here the address-space budget bounds what a picture may cost, not its count of pixels: a
+// large photo decodes at a fraction of its size (a JPEG) or straight at the thumbnail's size
+// (an SVG), and one that would need more than the budget fails its allocation and gives none.
+constexpr std::uint64_t kNoPixelCap = std::numeric_limits<std::uint64_t>::max();
+
 platform::ImageRef decode(const std::string& what, int argc, char** argv) {
   if (what == "thumbnail" && argc == 5)
-    return platform::createThumbnail(argv[3], std::stod(argv[4]));
+    return platform::createThumbnail(argv[3], std::stod(argv[4]), kNoPixelCap);
   if (what == "bytes" && argc == 4)
-    return platform::decodeScaledImage(readStandardInput(), std::stod(argv[3]));
+    return platform::decodeScaledImage(readStandardInput(), std::stod(argv[3]), kNoPixelCap);
   if (what == "pdf" && argc == 6)
     return platform::renderPdfFirstPage(argv[3], std::stoi(argv[4]), std::stoi(argv[5]));
   return nullptr;

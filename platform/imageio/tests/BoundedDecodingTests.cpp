@@ -127,6 +127,47 @@ TEST_F(BoundedDecoding, aFileThatNeedsMoreMemoryThanItsBudgetGivesNothing) {
             nullptr);
 }
 
+TEST_F(BoundedDecoding, aPhotoOfMorePixelsThanAnyCapGivesAThumbnailDecodedWhileItScales) {
+  // 11000 x 7000 pixels: 231 MB in full, so within 64 MB it can only have been decoded at a
+  // fraction of its size.
+  GdkPixbuf* photo = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 11000, 7000);
+  gdk_pixbuf_fill(photo, 0x2080C0FF);
+  const auto jpeg = dir_ / "large.jpg";
+  ASSERT_TRUE(gdk_pixbuf_save(photo, jpeg.c_str(), "jpeg", nullptr, "quality", "30", nullptr));
+  g_object_unref(photo);
+  // 20000 x 20000 points: drawn at the thumbnail's size, never at its own.
+  const auto svg = dir_ / "large.svg";
+  std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="20000">)"
+                        R"(<rect width="20000" height="10000" fill="#ff0000"/></svg>)";
+  struct Case {
+    fs::path path;
+    int width, height;
+  };
+  for (const auto& [path, width, height] : {Case{jpeg, 160, 102}, Case{svg, 160, 160}}) {
+    const auto image = createBoundedThumbnail(path, 160, {.addressSpaceBytes = 64 << 20});
+    ASSERT_TRUE(image) << path;
+    EXPECT_EQ(image->pixelWidth(), width) << path;
+    EXPECT_EQ(image->pixelHeight(), height) << path;
+    const auto encoded = bytesOf(path);
+    const auto scaled = decodeBoundedScaledImage(encoded, 160, {.addressSpaceBytes = 64 << 20});
+    EXPECT_TRUE(same(scaled, image)) << path;
+  }
+}
+
+TEST_F(BoundedDecoding, aDecompressionBombEndsAtItsHeaderOrItsBudget) {
+  // A PNG header that claims 60000 x 60000 pixels (14 GB), a few bytes of data behind it.
+  const auto picture = bytesOf(png(8, 8));
+  std::string bomb(picture.begin(), picture.end());
+  bomb[16] = bomb[20] = 0, bomb[17] = bomb[21] = 0, bomb[18] = bomb[22] = '\xEA',
+  bomb[19] = bomb[23] = '\x60';
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(bomb.data() + 12), 17);
+  for (int i = 0; i < 4; ++i) bomb[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  const auto path = dir_ / "bomb.png";
+  std::ofstream(path, std::ios::binary) << bomb;
+  EXPECT_EQ(createBoundedThumbnail(path, 160), nullptr);
+  EXPECT_EQ(decodeBoundedScaledImage(bytesOf(path), 160), nullptr);
+}
+
 TEST_F(BoundedDecoding, aPdfPageHoldingAHugeImageIsNotDecodedPastItsBudget) {
   // 12000 x 12000 gray pixels: 144 MB before the renderer turns them into colour.
   const auto pdf = pdfWithHugeImage(12'000);

@@ -170,6 +170,30 @@ TEST(Url, readsItsSchemeHostAndLastPathComponent) {
   }
 }
 
+TEST(Url, givesTheFileSystemTheRealBytesOfAPathAndShowsTheNameAsText) {
+  struct Case {
+    const char* url;
+    std::optional<std::string> fileSystemPath;
+    std::string lastPathComponent;
+    std::string pathExtension;
+  };
+  for (const auto& c : {
+           // A Latin-1 name, valid on Linux: the file by its bytes, its name with U+FFFD.
+           Case{"file:///tmp/caf%E9.jpg", "/tmp/caf\xE9.jpg", "caf\xEF\xBF\xBD.jpg", "jpg"},
+           Case{"file:///tmp/%FF%FE/", "/tmp/\xFF\xFE", "\xEF\xBF\xBD\xEF\xBF\xBD", ""},
+           Case{"file:///tmp/Read%20Me/", "/tmp/Read Me", "Read Me", ""},
+           Case{"file:///tmp/a%00b.png", std::nullopt, std::string("a\0b.png", 7), "png"},
+           Case{"mailto:someone@example.com", std::nullopt, "", ""},
+       }) {
+    const auto url = Url::withString(c.url);
+    ASSERT_TRUE(url) << c.url;
+    const auto path = url->fileSystemPath();
+    EXPECT_EQ(path ? std::optional(path->string()) : std::nullopt, c.fileSystemPath) << c.url;
+    EXPECT_EQ(url->lastPathComponent(), c.lastPathComponent) << c.url;
+    EXPECT_EQ(url->pathExtension(), c.pathExtension) << c.url;
+  }
+}
+
 TEST(Url, isMadeFromTheBytesOfItsDataRepresentationByTheSameRules) {
   const auto bytes = [](std::string_view s) {
     return std::vector<std::uint8_t>(s.begin(), s.end());

@@ -63,5 +63,14 @@ TEST_F(Workspace, aFileGetsTheColouredIconOfItsTypeFromTheDesktopTheme) {
   EXPECT_NE(iconForFile(desktop_.dir() / "missing.png"), nullptr);  // named like an image
 }
 
+TEST_F(Workspace, filesOfOneTypeShareTheIconLookedUpForTheFirst) {
+  for (const char* name : {"a.txt", "b.txt", "c.pdf"}) std::ofstream(desktop_.dir() / name) << "x";
+  const auto first = iconForFile(desktop_.dir() / "a.txt");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(iconForFile(desktop_.dir() / "b.txt"), first) << "the same image, not looked up again";
+  EXPECT_EQ(iconForFile(desktop_.dir() / "a.txt"), first);
+  EXPECT_NE(iconForFile(desktop_.dir() / "c.pdf"), first) << "another type, its own icon";
+}
+
 }  // namespace
 }  // namespace platform
