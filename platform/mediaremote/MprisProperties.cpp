@@ -128,7 +128,7 @@ std::optional<ByteBuffer> readMprisArtwork(const std::string& artUrl, std::size_
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return std::nullopt;
-  ByteBuffer bytes(static_cast<std::size_t>(info.st_size));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -138,7 +138,7 @@ std::optional<ByteBuffer> readMprisArtwork(const std::string& artUrl, std::size_
     filled += static_cast<std::size_t>(n);
   }
   bytes.resize(filled);
-  return bytes;
+  return ByteBuffer(std::move(bytes));
 }
 
 }  // namespace platform::mediaremote
