@@ -15,8 +15,6 @@ constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char* kBusName = "org.freedesktop.DBus";
 constexpr int kCallTimeoutMs = 1000;
-// Artwork larger than this is no cover picture; it is not read.
-constexpr std::size_t kMaxArtworkBytes = 8 * 1024 * 1024;
 
 void log(std::string_view message) {
   std::string line = "[MediaRemote] ";
@@ -263,7 +261,7 @@ void MprisBus::requestInformation(std::function<void(std::optional<InfoDictionar
     const MprisPlayerProperties properties = players_[*owner].properties;
     call(owner->c_str(), kObjectPath, kPropertiesInterface, "Get",
          g_variant_new("(ss)", kPlayerInterface, "Position"), "(v)",
-         [properties, answer = std::move(answer)](GVariant* reply) {
+         [this, owner = *owner, properties, answer = std::move(answer)](GVariant* reply) {
            const Date readAt = Date::now();
            std::optional<double> position;
            if (reply) {
@@ -271,8 +269,9 @@ void MprisBus::requestInformation(std::function<void(std::optional<InfoDictionar
              OwnedVariant inner(g_variant_get_variant(value.get()));
              position = mprisPositionSeconds(inner.get());
            }
-           auto artwork = properties.artUrl ? readMprisArtwork(*properties.artUrl, kMaxArtworkBytes)
-                                            : std::nullopt;
+           const auto player = players_.find(owner);
+           auto artwork = player != players_.end() ? player->second.artwork.bytes(properties.artUrl)
+                                                   : std::nullopt;
            answer(mprisInformation(properties, position, readAt, std::move(artwork)));
          });
   });

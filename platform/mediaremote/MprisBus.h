@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "mediaremote/MediaRemote.h"
+#include "mediaremote/MprisArtwork.h"
 #include "mediaremote/MprisProperties.h"
 
 namespace platform::mediaremote {
@@ -46,9 +47,13 @@ class MprisBus {
   void sendCommand(int command);
 
  private:
+  // Artwork larger than this is no cover picture; it is not read.
+  static constexpr std::size_t kMaxArtworkBytes = 8 * 1024 * 1024;
+
   struct Player {
     MprisPlayerProperties properties;
     std::uint64_t lastActive = 0;
+    MprisArtwork artwork{kMaxArtworkBytes};
   };
   struct Call;
 

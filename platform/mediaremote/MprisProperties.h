@@ -48,9 +48,4 @@ InfoDictionary mprisInformation(const MprisPlayerProperties& player,
                                 std::optional<double> positionSeconds, Date positionReadAt,
                                 std::optional<ByteBuffer> artwork);
 
-// The bytes of a "file:" artwork URL when it names a regular file of at most `maxBytes`;
-// none for any other scheme (nothing is fetched) or file. Blocking file I/O: not for the
-// main thread.
-std::optional<ByteBuffer> readMprisArtwork(const std::string& artUrl, std::size_t maxBytes);
-
 }  // namespace platform::mediaremote
