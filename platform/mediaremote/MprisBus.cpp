@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace platform::mediaremote {
 namespace {
@@ -162,26 +164,42 @@ void MprisBus::listPlayers() {
 }
 
 void MprisBus::addPlayer(const std::string& owner) {
-  const auto shown = shownOwnerName();
-  players_[owner] = Player{{}, ++activity_};
+  const auto [player, added] = players_.try_emplace(owner);
+  if (!added) return;  // listed and announced at once
+  noteActivity(player->second);
   readProperties(owner);
-  announce(shown);
+  announceChanges();
 }
 
 void MprisBus::removePlayer(const std::string& owner) {
-  const auto shown = shownOwnerName();
-  if (players_.erase(owner) > 0) announce(shown);
+  const auto player = players_.find(owner);
+  if (player == players_.end()) return;
+  auto waiting = std::move(player->second.waiting);
+  players_.erase(player);
+  announceChanges();
+  // What was asked of it, the player shown now answers.
+  for (auto& answer : waiting) answerInformation(std::move(answer));
 }
 
 void MprisBus::readProperties(const std::string& owner) {
+  Player& player = players_.at(owner);
+  if (player.reading) {
+    player.readPending = true;
+    return;
+  }
+  player.reading = true;
   call(owner.c_str(), kObjectPath, kPropertiesInterface, "GetAll",
        g_variant_new("(s)", kPlayerInterface), "(a{sv})", [this, owner](GVariant* reply) {
-         const auto player = players_.find(owner);
-         if (!reply || player == players_.end()) return;
-         const auto shown = shownOwnerName();
-         OwnedVariant properties(g_variant_get_child_value(reply, 0));
-         player->second.properties.update(properties.get());
-         announce(shown);
+         const auto found = players_.find(owner);
+         if (found == players_.end()) return;
+         Player& read = found->second;
+         read.reading = false;
+         if (reply) {
+           OwnedVariant properties(g_variant_get_child_value(reply, 0));
+           read.properties.update(properties.get());
+         }
+         if (std::exchange(read.readPending, false)) readProperties(owner);
+         announceChanges();
        });
 }
 
@@ -199,9 +217,13 @@ void MprisBus::onSignal(const char* sender, const char* interface, const char* m
     if (*newOwner) addPlayer(newOwner);
     return;
   }
-  if (!sender || !players_.contains(sender)) return;
+  const auto found = sender ? players_.find(sender) : players_.end();
+  if (found == players_.end()) return;
+  Player& player = found->second;
   if (signal == "Seeked") {
-    touched(sender);
+    ++player.seeks;
+    noteActivity(player);
+    announceChanges();
     return;
   }
   if (std::string_view(interface) != kPropertiesInterface ||
@@ -213,68 +235,86 @@ void MprisBus::onSignal(const char* sender, const char* interface, const char* m
   g_variant_get(parameters, "(&s@a{sv}@as)", &changedInterface, &changed, &invalidated);
   OwnedVariant changedOwner(changed), invalidatedOwner(invalidated);
   if (std::string_view(changedInterface) != kPlayerInterface) return;
-  players_[sender].properties.update(changed);
+  player.properties.update(changed);
+  noteActivity(player);
   // Properties said to have changed without their values are read afresh.
   if (g_variant_n_children(invalidated) > 0) readProperties(sender);
-  touched(sender);
+  announceChanges();
 }
 
-void MprisBus::touched(const std::string& owner) {
-  const auto shown = shownOwnerName();
-  players_[owner].lastActive = ++activity_;
-  announce(shown);
-}
-
-std::optional<std::string> MprisBus::shownOwnerName() const {
-  const std::string* owner = shownOwner();
-  return owner ? std::optional<std::string>(*owner) : std::nullopt;
+void MprisBus::noteActivity(Player& player) {
+  player.lastActive = ++activity_;
 }
 
 const std::string* MprisBus::shownOwner() const {
   const std::string* best = nullptr;
-  bool bestPlays = false;
-  std::uint64_t bestActive = 0;
+  const Player* bestPlayer = nullptr;
+  const auto rank = [](const Player& p) {
+    return std::tuple(p.properties.status == MprisPlayerProperties::Status::playing, p.lastActive);
+  };
   for (const auto& [owner, player] : players_) {
-    const bool plays = player.properties.status == MprisPlayerProperties::Status::playing;
-    if (!best || plays > bestPlays || (plays == bestPlays && player.lastActive > bestActive)) {
+    if (!best || rank(player) > rank(*bestPlayer)) {
       best = &owner;
-      bestPlays = plays;
-      bestActive = player.lastActive;
+      bestPlayer = &player;
     }
   }
   return best;
 }
 
-void MprisBus::announce(std::optional<std::string> previouslyShown) {
-  const std::string* shown = shownOwner();
-  const bool samePlayer = shown ? previouslyShown == *shown : !previouslyShown;
+void MprisBus::announceChanges() {
+  std::optional<Shown> now;
+  if (const std::string* owner = shownOwner()) {
+    const Player& player = players_.at(*owner);
+    now = Shown{*owner, player.properties, player.seeks};
+  }
+  if (now == shown_) return;
+  const bool samePlayer = now && shown_ && now->owner == shown_->owner;
+  shown_ = std::move(now);
   onChange_(samePlayer ? Change::information : Change::player);
 }
 
-void MprisBus::requestInformation(std::function<void(std::optional<InfoDictionary>)> answer) {
-  runOnBus([this, answer = std::move(answer)]() mutable {
-    const std::string* owner = shownOwner();
-    if (!owner) {
-      answer(std::nullopt);
-      return;
-    }
-    const MprisPlayerProperties properties = players_[*owner].properties;
-    call(owner->c_str(), kObjectPath, kPropertiesInterface, "Get",
-         g_variant_new("(ss)", kPlayerInterface, "Position"), "(v)",
-         [this, owner = *owner, properties, answer = std::move(answer)](GVariant* reply) {
-           const Date readAt = Date::now();
-           std::optional<double> position;
-           if (reply) {
-             OwnedVariant value(g_variant_get_child_value(reply, 0));
-             OwnedVariant inner(g_variant_get_variant(value.get()));
-             position = mprisPositionSeconds(inner.get());
-           }
-           const auto player = players_.find(owner);
-           auto artwork = player != players_.end() ? player->second.artwork.bytes(properties.artUrl)
-                                                   : std::nullopt;
-           answer(mprisInformation(properties, position, readAt, std::move(artwork)));
-         });
-  });
+void MprisBus::requestInformation(Answer answer) {
+  runOnBus([this, answer = std::move(answer)]() mutable { answerInformation(std::move(answer)); });
+}
+
+void MprisBus::answerInformation(Answer answer) {
+  const std::string* owner = shownOwner();
+  if (!owner) {
+    answer(std::nullopt);
+    return;
+  }
+  Player& player = players_.at(*owner);
+  player.waiting.push_back(std::move(answer));
+  if (!player.readingPosition) readPosition(*owner);
+}
+
+void MprisBus::readPosition(const std::string& owner) {
+  Player& player = players_.at(owner);
+  player.readingPosition = true;
+  call(owner.c_str(), kObjectPath, kPropertiesInterface, "Get",
+       g_variant_new("(ss)", kPlayerInterface, "Position"), "(v)",
+       [this, owner, answers = std::exchange(player.waiting, {})](GVariant* reply) mutable {
+         const Date readAt = Date::now();
+         const auto found = players_.find(owner);
+         if (found == players_.end()) {
+           // It left meanwhile: the player shown now answers, or none.
+           for (auto& answer : answers) answerInformation(std::move(answer));
+           return;
+         }
+         Player& read = found->second;
+         read.readingPosition = false;
+         std::optional<double> position;
+         if (reply) {
+           OwnedVariant value(g_variant_get_child_value(reply, 0));
+           OwnedVariant inner(g_variant_get_variant(value.get()));
+           position = mprisPositionSeconds(inner.get());
+         }
+         const InfoDictionary information = mprisInformation(
+             read.properties, position, readAt, read.artwork.bytes(read.properties.artUrl));
+         for (auto& answer : answers) answer(information);
+         // Asked meanwhile: one more reading answers all of them.
+         if (!read.waiting.empty()) readPosition(owner);
+       });
 }
 
 void MprisBus::sendCommand(int command) {

@@ -35,6 +35,7 @@ struct MprisPlayerProperties {
   // Takes the members of `changed` (an a{sv} of Player properties, from GetAll or
   // PropertiesChanged) over; a new "Metadata" replaces the whole track.
   void update(GVariant* changed);
+  bool operator==(const MprisPlayerProperties&) const = default;
 };
 
 // A "Position" value (microseconds as x) in seconds, or none when it has another type or is
