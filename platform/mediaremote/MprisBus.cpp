@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <tuple>
@@ -166,7 +167,7 @@ void MprisBus::listPlayers() {
 void MprisBus::addPlayer(const std::string& owner) {
   const auto [player, added] = players_.try_emplace(owner);
   if (!added) return;  // listed and announced at once
-  noteActivity(player->second);
+  player->second.joined = ++joins_;
   readProperties(owner);
   announceChanges();
 }
@@ -196,8 +197,9 @@ void MprisBus::readProperties(const std::string& owner) {
          read.reading = false;
          if (reply) {
            OwnedVariant properties(g_variant_get_child_value(reply, 0));
-           read.properties.update(properties.get());
+           update(read, properties.get(), read.hasBeenRead);
          }
+         read.hasBeenRead = true;
          if (std::exchange(read.readPending, false)) readProperties(owner);
          announceChanges();
        });
@@ -235,22 +237,30 @@ void MprisBus::onSignal(const char* sender, const char* interface, const char* m
   g_variant_get(parameters, "(&s@a{sv}@as)", &changedInterface, &changed, &invalidated);
   OwnedVariant changedOwner(changed), invalidatedOwner(invalidated);
   if (std::string_view(changedInterface) != kPlayerInterface) return;
-  player.properties.update(changed);
-  noteActivity(player);
+  update(player, changed, true);
   // Properties said to have changed without their values are read afresh.
   if (g_variant_n_children(invalidated) > 0) readProperties(sender);
   announceChanges();
 }
 
+void MprisBus::update(Player& player, GVariant* changes, bool isActivity) {
+  const MprisPlayerProperties before = player.properties;
+  player.properties.update(changes);
+  if (isActivity && player.properties != before) noteActivity(player);
+}
+
 void MprisBus::noteActivity(Player& player) {
-  player.lastActive = ++activity_;
+  if (player.properties.hasTrack()) player.lastActive = ++activity_;
 }
 
 const std::string* MprisBus::shownOwner() const {
   const std::string* best = nullptr;
   const Player* bestPlayer = nullptr;
   const auto rank = [](const Player& p) {
-    return std::tuple(p.properties.status == MprisPlayerProperties::Status::playing, p.lastActive);
+    return std::tuple(p.properties.hasTrack(),
+                      p.properties.status == MprisPlayerProperties::Status::playing, p.lastActive,
+                      // the first to join wins among players never active
+                      std::numeric_limits<std::uint64_t>::max() - p.joined);
   };
   for (const auto& [owner, player] : players_) {
     if (!best || rank(player) > rank(*bestPlayer)) {

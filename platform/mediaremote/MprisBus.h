@@ -18,8 +18,12 @@ namespace platform::mediaremote {
 
 // The desktop's media players, as they offer themselves on the D-Bus session bus under MPRIS
 // (org.mpris.MediaPlayer2.*), followed by signals alone: players appearing on and leaving the
-// bus (NameOwnerChanged), their PropertiesChanged and Seeked. The player shown is the one that
-// plays, else the one most recently active (appeared, changed or seeked last).
+// bus (NameOwnerChanged), their PropertiesChanged and Seeked.
+//
+// The player shown is the one with a track (a title, an artist, an album or artwork) over one
+// without, then the one that plays, then the one most recently active, then the one that joined
+// first. Activity is a change of a player's track, state or rate, or a seek, that leaves it with
+// a track; joining the bus, its first reading and announcing no track are not.
 //
 // A player that floods the bus costs what changes, not what it sends: `onChange` runs only when
 // the shown player or its information changed, and each player has at most one reading of its
@@ -60,8 +64,10 @@ class MprisBus {
 
   struct Player {
     MprisPlayerProperties properties;
-    std::uint64_t lastActive = 0;
+    std::uint64_t joined = 0;      // the order of joining
+    std::uint64_t lastActive = 0;  // 0 until its first activity
     std::uint64_t seeks = 0;
+    bool hasBeenRead = false;  // the reading that joining starts has ended
     bool reading = false;      // its properties are being read
     bool readPending = false;  // and are to be read once more after that
     bool readingPosition = false;
@@ -90,6 +96,8 @@ class MprisBus {
   void readProperties(const std::string& owner);
   void onSignal(const char* sender, const char* interface, const char* member,
                 GVariant* parameters);
+  // Takes `changes` over; a change counts as activity when `isActivity`.
+  void update(Player& player, GVariant* changes, bool isActivity);
   void noteActivity(Player& player);
   const std::string* shownOwner() const;
   // Calls `onChange` when what is shown differs from what it last said.
@@ -106,6 +114,7 @@ class MprisBus {
   std::vector<guint> subscriptions_;
   int callsInFlight_ = 0;
   std::map<std::string, Player> players_;  // by unique bus name
+  std::uint64_t joins_ = 0;
   std::uint64_t activity_ = 0;
   std::optional<Shown> shown_;  // as last announced
   std::thread thread_;

@@ -82,6 +82,11 @@ void MprisPlayerProperties::update(GVariant* changed) {
   }
 }
 
+bool MprisPlayerProperties::hasTrack() const {
+  const auto given = [](const std::optional<std::string>& text) { return text && !text->empty(); };
+  return given(title) || given(artist) || given(album) || given(artUrl);
+}
+
 std::optional<double> mprisPositionSeconds(GVariant* value) {
   return microsecondsAsSeconds(value);
 }

@@ -35,6 +35,9 @@ struct MprisPlayerProperties {
   // Takes the members of `changed` (an a{sv} of Player properties, from GetAll or
   // PropertiesChanged) over; a new "Metadata" replaces the whole track.
   void update(GVariant* changed);
+  // A track to show: a title, an artist, an album or an artwork URL that is not empty.
+  bool hasTrack() const;
+
   bool operator==(const MprisPlayerProperties&) const = default;
 };
 

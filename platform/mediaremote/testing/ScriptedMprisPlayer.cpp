@@ -29,7 +29,7 @@ constexpr const char* kIntrospection = R"(<node>
 
 }  // namespace
 
-ScriptedMprisPlayer::ScriptedMprisPlayer(std::string instance)
+ScriptedMprisPlayer::ScriptedMprisPlayer(std::string instance, Joining joining)
     : name_("org.mpris.MediaPlayer2." + std::move(instance)),
       context_(g_main_context_new()),
       loop_(g_main_loop_new(context_, FALSE)) {
@@ -42,7 +42,7 @@ ScriptedMprisPlayer::ScriptedMprisPlayer(std::string instance)
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return started_; });
   }
-  runAndWait([this] { requestName(); });
+  if (joining == Joining::now) join();
 }
 
 ScriptedMprisPlayer::~ScriptedMprisPlayer() {
@@ -90,6 +90,10 @@ void ScriptedMprisPlayer::threadMain() {
   ready_.notify_all();
   g_main_loop_run(loop_);
   g_main_context_pop_thread_default(context_);
+}
+
+void ScriptedMprisPlayer::join() {
+  runAndWait([this] { requestName(); });
 }
 
 void ScriptedMprisPlayer::requestName() {

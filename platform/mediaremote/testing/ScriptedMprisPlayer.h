@@ -20,11 +20,16 @@ namespace platform::mediaremote::testing {
 // Threading: any thread.
 class ScriptedMprisPlayer {
  public:
-  explicit ScriptedMprisPlayer(std::string instance);
+  enum class Joining { now, later };
+
+  explicit ScriptedMprisPlayer(std::string instance, Joining joining = Joining::now);
   ~ScriptedMprisPlayer();
   ScriptedMprisPlayer(const ScriptedMprisPlayer&) = delete;
   ScriptedMprisPlayer& operator=(const ScriptedMprisPlayer&) = delete;
 
+  // Joins the bus under its name, for a player made to join later: what it announced before
+  // went to no one who follows players.
+  void join();
   bool joined() const;
   // Stores `value` (floating references are taken) as the Player property `name` and
   // announces it.

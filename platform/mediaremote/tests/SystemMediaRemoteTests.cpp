@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,96 @@ TEST_F(SystemMediaRemoteTest, readsAPlayerThatKeepsInvalidatingItsTrackOnceMoreN
   information();
   EXPECT_EQ(player.received("GetAll") - before, 2);  // the first signal's, then one for the rest
 }
+
+// A newcomer to the bus while a paused "Song A" is shown: what it does, and whose title is
+// shown then.
+struct Newcomer {
+  const char* name;
+  std::function<void(ScriptedMprisPlayer&)> act;  // joins it, among other things
+  const char* shownTitle;
+};
+
+void PrintTo(const Newcomer& n, std::ostream* out) {
+  *out << n.name << " shows \"" << n.shownTitle << "\"";
+}
+
+GVariant* noTrack() {
+  return g_variant_new("a{sv}", nullptr);
+}
+
+class SystemMediaRemoteNewcomer : public SystemMediaRemoteTest,
+                                  public ::testing::WithParamInterface<Newcomer> {};
+
+TEST_P(SystemMediaRemoteNewcomer, takesThePlaceOfAPausedTrackOnlyByPlayingOrChangingOne) {
+  ASSERT_FALSE(bus.address().empty());
+  ScriptedMprisPlayer first("first");
+  first.setTrack("Song A", "A", "X", 1);
+  first.setStatus("Paused");
+  ASSERT_TRUE(showsTitle("Song A"));
+
+  ScriptedMprisPlayer newcomer("newcomer", ScriptedMprisPlayer::Joining::later);
+  GetParam().act(newcomer);
+  // The bus has seen it join once it asks for its properties; once the newcomer's answer, if
+  // any, and everything else it sent is on its way, a request's answer comes after all of it.
+  ASSERT_TRUE(eventually([&] { return newcomer.received("GetAll") >= 1; }));
+  newcomer.flushToBus();
+  information();  // chosen before the newcomer's last words arrived, perhaps
+  const auto settled = information();
+  EXPECT_EQ(settled ? titleOf(*settled) : "(none)", GetParam().shownTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SystemMediaRemoteNewcomer,
+                         ::testing::Values(Newcomer{"neverAnswers",
+                                                    [](ScriptedMprisPlayer& n) {
+                                                      n.setAnswering(false);
+                                                      n.join();
+                                                    },
+                                                    "Song A"},
+                                           Newcomer{"joinsWithoutATrack",
+                                                    [](ScriptedMprisPlayer& n) { n.join(); },
+                                                    "Song A"},
+                                           Newcomer{"joinsPausedWithATrack",
+                                                    [](ScriptedMprisPlayer& n) {
+                                                      n.setTrack("Song B", "B", "Y", 1);
+                                                      n.setStatus("Paused");
+                                                      n.join();
+                                                    },
+                                                    "Song A"},
+                                           Newcomer{"announcesNoTrack",
+                                                    [](ScriptedMprisPlayer& n) {
+                                                      n.join();
+                                                      n.set("Metadata", noTrack());
+                                                      n.setStatus("Paused");
+                                                    },
+                                                    "Song A"},
+                                           Newcomer{"playsWithoutATrack",
+                                                    [](ScriptedMprisPlayer& n) {
+                                                      n.join();
+                                                      n.setStatus("Playing");
+                                                    },
+                                                    "Song A"},
+                                           Newcomer{"losesItsTrackWhilePlaying",
+                                                    [](ScriptedMprisPlayer& n) {
+                                                      n.setTrack("Song B", "B", "Y", 1);
+                                                      n.setStatus("Playing");
+                                                      n.join();
+                                                      n.set("Metadata", noTrack());
+                                                    },
+                                                    "Song A"},
+                                           Newcomer{"joinsPlaying",
+                                                    [](ScriptedMprisPlayer& n) {
+                                                      n.setTrack("Song B", "B", "Y", 1);
+                                                      n.setStatus("Playing");
+                                                      n.join();
+                                                    },
+                                                    "Song B"},
+                                           Newcomer{"changesItsTrackAfterJoining",
+                                                    [](ScriptedMprisPlayer& n) {
+                                                      n.join();
+                                                      n.setTrack("Song B", "B", "Y", 1);
+                                                    },
+                                                    "Song B"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SystemMediaRemoteWithoutABus, reportsNothingPlayingAndLogsOneLine) {
   for (const char* address : {static_cast<const char*>(nullptr), "unix:path=/nonexistent/bus"}) {
