@@ -150,11 +150,8 @@ platform::ImageRef NowPlayingService::artworkImage(const NowPlayingSnapshot& sna
 void NowPlayingService::decodeCurrentArtwork() {
   if (artworkDecoding_) return;  // its end decodes what is current then
   artworkDecoding_ = currentSnapshot_;
-  auto bytes = std::make_shared<const platform::mediaremote::ByteBuffer>(
-      std::move(*artworkDecoding_->artworkData));
-  artworkDecoding_->artworkData.reset();
-  artworkQueue_.async([weak = weak(), bytes = std::move(bytes)]() mutable {
-    auto image = platform::decodeBoundedScaledImage(*bytes, kArtworkPixelSize);
+  artworkQueue_.async([weak = weak(), bytes = *artworkDecoding_->artworkData]() mutable {
+    auto image = platform::decodeBoundedScaledImage(bytes.bytes(), kArtworkPixelSize);
     platform::spawnMainTask([weak = std::move(weak), bytes = std::move(bytes),
                              image = std::move(image)]() -> platform::Task {
       if (auto* self = weak.get()) self->artworkDidDecode(std::move(bytes), std::move(image));
@@ -163,8 +160,8 @@ void NowPlayingService::decodeCurrentArtwork() {
   });
 }
 
-void NowPlayingService::artworkDidDecode(
-    std::shared_ptr<const platform::mediaremote::ByteBuffer> bytes, platform::ImageRef image) {
+void NowPlayingService::artworkDidDecode(platform::mediaremote::ByteBuffer bytes,
+                                         platform::ImageRef image) {
   const auto decodedFor = std::move(*artworkDecoding_);
   artworkDecoding_.reset();
   lastArtworkBytes_ = std::move(bytes);

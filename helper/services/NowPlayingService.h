@@ -95,8 +95,7 @@ class NowPlayingService {
   bool isDecoded(const platform::mediaremote::ByteBuffer& bytes) const;
   // Starts decoding the current snapshot's artwork bytes unless a decoding runs.
   void decodeCurrentArtwork();
-  void artworkDidDecode(std::shared_ptr<const platform::mediaremote::ByteBuffer> bytes,
-                        platform::ImageRef image);
+  void artworkDidDecode(platform::mediaremote::ByteBuffer bytes, platform::ImageRef image);
   void startLegacyObservation();
   void fetchNowPlaying();
   void fetchInTask();
@@ -141,7 +140,7 @@ class NowPlayingService {
   bool isSetup_ = false;
   nowplaying::NowPlayingSnapshot currentSnapshot_;
   // The last artwork bytes decoded and what they gave (none when they did not decode).
-  std::shared_ptr<const platform::mediaremote::ByteBuffer> lastArtworkBytes_;
+  std::optional<platform::mediaremote::ByteBuffer> lastArtworkBytes_;
   platform::ImageRef lastArtwork_;
   // The snapshot whose artwork bytes are being decoded.
   std::optional<nowplaying::NowPlayingSnapshot> artworkDecoding_;

@@ -29,8 +29,10 @@ NowPlayingSnapshot snapshotFromAdapter(const NowPlayingPayload& payload, platfor
   s.isPlaying = payload.playing.value_or(s.rate > 0);
   // A playing track always moves; one reported as paused keeps its rate.
   if (s.isPlaying && s.rate <= 0) s.rate = 1.0;
-  if (payload.artworkData)
-    s.artworkData = base64Decode(trimWhitespaceAndNewlines(*payload.artworkData));
+  if (payload.artworkData) {
+    if (auto bytes = base64Decode(trimWhitespaceAndNewlines(*payload.artworkData)))
+      s.artworkData = ByteBuffer(std::move(*bytes));
+  }
   // The parent application wins whenever its key is there, even when blank.
   s.bundleIdentifier = normalizedText(payload.parentApplicationBundleIdentifier
                                           ? payload.parentApplicationBundleIdentifier

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace platform::mediaremote {
 namespace {
@@ -15,8 +18,6 @@ constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char* kBusName = "org.freedesktop.DBus";
 constexpr int kCallTimeoutMs = 1000;
-// Artwork larger than this is no cover picture; it is not read.
-constexpr std::size_t kMaxArtworkBytes = 8 * 1024 * 1024;
 
 void log(std::string_view message) {
   std::string line = "[MediaRemote] ";
@@ -164,26 +165,43 @@ void MprisBus::listPlayers() {
 }
 
 void MprisBus::addPlayer(const std::string& owner) {
-  const auto shown = shownOwnerName();
-  players_[owner] = Player{{}, ++activity_};
+  const auto [player, added] = players_.try_emplace(owner);
+  if (!added) return;  // listed and announced at once
+  player->second.joined = ++joins_;
   readProperties(owner);
-  announce(shown);
+  announceChanges();
 }
 
 void MprisBus::removePlayer(const std::string& owner) {
-  const auto shown = shownOwnerName();
-  if (players_.erase(owner) > 0) announce(shown);
+  const auto player = players_.find(owner);
+  if (player == players_.end()) return;
+  auto waiting = std::move(player->second.waiting);
+  players_.erase(player);
+  announceChanges();
+  // What was asked of it, the player shown now answers.
+  for (auto& answer : waiting) answerInformation(std::move(answer));
 }
 
 void MprisBus::readProperties(const std::string& owner) {
+  Player& player = players_.at(owner);
+  if (player.reading) {
+    player.readPending = true;
+    return;
+  }
+  player.reading = true;
   call(owner.c_str(), kObjectPath, kPropertiesInterface, "GetAll",
        g_variant_new("(s)", kPlayerInterface), "(a{sv})", [this, owner](GVariant* reply) {
-         const auto player = players_.find(owner);
-         if (!reply || player == players_.end()) return;
-         const auto shown = shownOwnerName();
-         OwnedVariant properties(g_variant_get_child_value(reply, 0));
-         player->second.properties.update(properties.get());
-         announce(shown);
+         const auto found = players_.find(owner);
+         if (found == players_.end()) return;
+         Player& read = found->second;
+         read.reading = false;
+         if (reply) {
+           OwnedVariant properties(g_variant_get_child_value(reply, 0));
+           update(read, properties.get(), read.hasBeenRead);
+         }
+         read.hasBeenRead = true;
+         if (std::exchange(read.readPending, false)) readProperties(owner);
+         announceChanges();
        });
 }
 
@@ -201,9 +219,13 @@ void MprisBus::onSignal(const char* sender, const char* interface, const char* m
     if (*newOwner) addPlayer(newOwner);
     return;
   }
-  if (!sender || !players_.contains(sender)) return;
+  const auto found = sender ? players_.find(sender) : players_.end();
+  if (found == players_.end()) return;
+  Player& player = found->second;
   if (signal == "Seeked") {
-    touched(sender);
+    ++player.seeks;
+    noteActivity(player);
+    announceChanges();
     return;
   }
   if (std::string_view(interface) != kPropertiesInterface ||
@@ -215,67 +237,94 @@ void MprisBus::onSignal(const char* sender, const char* interface, const char* m
   g_variant_get(parameters, "(&s@a{sv}@as)", &changedInterface, &changed, &invalidated);
   OwnedVariant changedOwner(changed), invalidatedOwner(invalidated);
   if (std::string_view(changedInterface) != kPlayerInterface) return;
-  players_[sender].properties.update(changed);
+  update(player, changed, true);
   // Properties said to have changed without their values are read afresh.
   if (g_variant_n_children(invalidated) > 0) readProperties(sender);
-  touched(sender);
+  announceChanges();
 }
 
-void MprisBus::touched(const std::string& owner) {
-  const auto shown = shownOwnerName();
-  players_[owner].lastActive = ++activity_;
-  announce(shown);
+void MprisBus::update(Player& player, GVariant* changes, bool isActivity) {
+  const MprisPlayerProperties before = player.properties;
+  player.properties.update(changes);
+  if (isActivity && player.properties != before) noteActivity(player);
 }
 
-std::optional<std::string> MprisBus::shownOwnerName() const {
-  const std::string* owner = shownOwner();
-  return owner ? std::optional<std::string>(*owner) : std::nullopt;
+void MprisBus::noteActivity(Player& player) {
+  if (player.properties.hasTrack()) player.lastActive = ++activity_;
 }
 
 const std::string* MprisBus::shownOwner() const {
   const std::string* best = nullptr;
-  bool bestPlays = false;
-  std::uint64_t bestActive = 0;
+  const Player* bestPlayer = nullptr;
+  const auto rank = [](const Player& p) {
+    return std::tuple(p.properties.hasTrack(),
+                      p.properties.status == MprisPlayerProperties::Status::playing, p.lastActive,
+                      // the first to join wins among players never active
+                      std::numeric_limits<std::uint64_t>::max() - p.joined);
+  };
   for (const auto& [owner, player] : players_) {
-    const bool plays = player.properties.status == MprisPlayerProperties::Status::playing;
-    if (!best || plays > bestPlays || (plays == bestPlays && player.lastActive > bestActive)) {
+    if (!best || rank(player) > rank(*bestPlayer)) {
       best = &owner;
-      bestPlays = plays;
-      bestActive = player.lastActive;
+      bestPlayer = &player;
     }
   }
   return best;
 }
 
-void MprisBus::announce(std::optional<std::string> previouslyShown) {
-  const std::string* shown = shownOwner();
-  const bool samePlayer = shown ? previouslyShown == *shown : !previouslyShown;
+void MprisBus::announceChanges() {
+  std::optional<Shown> now;
+  if (const std::string* owner = shownOwner()) {
+    const Player& player = players_.at(*owner);
+    now = Shown{*owner, player.properties, player.seeks};
+  }
+  if (now == shown_) return;
+  const bool samePlayer = now && shown_ && now->owner == shown_->owner;
+  shown_ = std::move(now);
   onChange_(samePlayer ? Change::information : Change::player);
 }
 
-void MprisBus::requestInformation(std::function<void(std::optional<InfoDictionary>)> answer) {
-  runOnBus([this, answer = std::move(answer)]() mutable {
-    const std::string* owner = shownOwner();
-    if (!owner) {
-      answer(std::nullopt);
-      return;
-    }
-    const MprisPlayerProperties properties = players_[*owner].properties;
-    call(owner->c_str(), kObjectPath, kPropertiesInterface, "Get",
-         g_variant_new("(ss)", kPlayerInterface, "Position"), "(v)",
-         [properties, answer = std::move(answer)](GVariant* reply) {
-           const Date readAt = Date::now();
-           std::optional<double> position;
-           if (reply) {
-             OwnedVariant value(g_variant_get_child_value(reply, 0));
-             OwnedVariant inner(g_variant_get_variant(value.get()));
-             position = mprisPositionSeconds(inner.get());
-           }
-           auto artwork = properties.artUrl ? readMprisArtwork(*properties.artUrl, kMaxArtworkBytes)
-                                            : std::nullopt;
-           answer(mprisInformation(properties, position, readAt, std::move(artwork)));
-         });
-  });
+void MprisBus::requestInformation(Answer answer) {
+  runOnBus([this, answer = std::move(answer)]() mutable { answerInformation(std::move(answer)); });
+}
+
+void MprisBus::answerInformation(Answer answer) {
+  const std::string* owner = shownOwner();
+  if (!owner) {
+    answer(std::nullopt);
+    return;
+  }
+  Player& player = players_.at(*owner);
+  player.waiting.push_back(std::move(answer));
+  if (!player.readingPosition) readPosition(*owner);
+}
+
+void MprisBus::readPosition(const std::string& owner) {
+  Player& player = players_.at(owner);
+  player.readingPosition = true;
+  call(owner.c_str(), kObjectPath, kPropertiesInterface, "Get",
+       g_variant_new("(ss)", kPlayerInterface, "Position"), "(v)",
+       [this, owner, answers = std::exchange(player.waiting, {})](GVariant* reply) mutable {
+         const Date readAt = Date::now();
+         const auto found = players_.find(owner);
+         if (found == players_.end()) {
+           // It left meanwhile: the player shown now answers, or none.
+           for (auto& answer : answers) answerInformation(std::move(answer));
+           return;
+         }
+         Player& read = found->second;
+         read.readingPosition = false;
+         std::optional<double> position;
+         if (reply) {
+           OwnedVariant value(g_variant_get_child_value(reply, 0));
+           OwnedVariant inner(g_variant_get_variant(value.get()));
+           position = mprisPositionSeconds(inner.get());
+         }
+         const InfoDictionary information = mprisInformation(
+             read.properties, position, readAt, read.artwork.bytes(read.properties.artUrl));
+         for (auto& answer : answers) answer(information);
+         // Asked meanwhile: one more reading answers all of them.
+         if (!read.waiting.empty()) readPosition(owner);
+       });
 }
 
 void MprisBus::sendCommand(int command) {

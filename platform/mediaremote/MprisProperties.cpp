@@ -1,15 +1,6 @@
 #include "mediaremote/MprisProperties.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdint>
-#include <memory>
-
-#include "process/FileDescriptor.h"
 
 namespace platform::mediaremote {
 namespace {
@@ -91,6 +82,11 @@ void MprisPlayerProperties::update(GVariant* changed) {
   }
 }
 
+bool MprisPlayerProperties::hasTrack() const {
+  const auto given = [](const std::optional<std::string>& text) { return text && !text->empty(); };
+  return given(title) || given(artist) || given(album) || given(artUrl);
+}
+
 std::optional<double> mprisPositionSeconds(GVariant* value) {
   return microsecondsAsSeconds(value);
 }
@@ -113,32 +109,6 @@ InfoDictionary mprisInformation(const MprisPlayerProperties& player,
   info["kMRMediaRemoteNowPlayingInfoPlaybackRate"] = playing ? player.rate.value_or(1.0) : 0.0;
   if (artwork) info["kMRMediaRemoteNowPlayingInfoArtworkData"] = std::move(*artwork);
   return info;
-}
-
-std::optional<ByteBuffer> readMprisArtwork(const std::string& artUrl, std::size_t maxBytes) {
-  if (!artUrl.starts_with("file:")) return std::nullopt;
-  std::unique_ptr<char, decltype(&g_free)> path(
-      g_filename_from_uri(artUrl.c_str(), nullptr, nullptr), &g_free);
-  if (!path) return std::nullopt;
-  // Opened without blocking and checked on the open file: a FIFO or a device named like a
-  // picture would otherwise never end.
-  const FileDescriptor file(::open(path.get(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file.isValid()) return std::nullopt;
-  const int fd = file.get();
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return std::nullopt;
-  ByteBuffer bytes(static_cast<std::size_t>(info.st_size));
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (n < 0 && errno == EINTR) continue;  // a signal may interrupt the read
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;  // the file shrank meanwhile
-    filled += static_cast<std::size_t>(n);
-  }
-  bytes.resize(filled);
-  return bytes;
 }
 
 }  // namespace platform::mediaremote

@@ -35,6 +35,10 @@ struct MprisPlayerProperties {
   // Takes the members of `changed` (an a{sv} of Player properties, from GetAll or
   // PropertiesChanged) over; a new "Metadata" replaces the whole track.
   void update(GVariant* changed);
+  // A track to show: a title, an artist, an album or an artwork URL that is not empty.
+  bool hasTrack() const;
+
+  bool operator==(const MprisPlayerProperties&) const = default;
 };
 
 // A "Position" value (microseconds as x) in seconds, or none when it has another type or is
@@ -47,10 +51,5 @@ std::optional<double> mprisPositionSeconds(GVariant* value);
 InfoDictionary mprisInformation(const MprisPlayerProperties& player,
                                 std::optional<double> positionSeconds, Date positionReadAt,
                                 std::optional<ByteBuffer> artwork);
-
-// The bytes of a "file:" artwork URL when it names a regular file of at most `maxBytes`;
-// none for any other scheme (nothing is fetched) or file. Blocking file I/O: not for the
-// main thread.
-std::optional<ByteBuffer> readMprisArtwork(const std::string& artUrl, std::size_t maxBytes);
 
 }  // namespace platform::mediaremote

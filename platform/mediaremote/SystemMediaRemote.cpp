@@ -1,5 +1,7 @@
 #include "mediaremote/SystemMediaRemote.h"
 
+#include <atomic>
+
 #include "mediaremote/MediaRemote.h"
 #include "mediaremote/MprisBus.h"
 #include "runloop/NotificationCenter.h"
@@ -12,6 +14,9 @@ constexpr const char* kPath = "/System/Library/PrivateFrameworks/MediaRemote.fra
 constexpr const char* kInfoDidChange = "kMRMediaRemoteNowPlayingInfoDidChangeNotification";
 constexpr const char* kApplicationDidChange =
     "kMRMediaRemoteNowPlayingApplicationDidChangeNotification";
+// The bits of the changes on their way to the main thread.
+constexpr unsigned kPosted = 1;
+constexpr unsigned kPlayerChanged = 2;
 
 }  // namespace
 
@@ -21,13 +26,20 @@ struct SystemMediaRemote::Component : std::enable_shared_from_this<Component> {
   MprisBus& bus() {
     if (!connected) {
       // The bus's changes reach the main thread through a poster, which drops them once the
-      // loop is gone, and hold the component weakly.
-      connected = std::make_unique<MprisBus>(
-          [poster = main, weak = weak_from_this()](MprisBus::Change change) {
-            poster.post([weak, change] {
-              if (auto component = weak.lock()) component->changed(change);
-            });
-          });
+      // loop is gone, and hold the component weakly. Changes merge while one is on its way,
+      // so that a flooding player keeps at most one of them in the main queue.
+      connected = std::make_unique<MprisBus>([poster = main, weak = weak_from_this(),
+                                              pending = std::make_shared<std::atomic<unsigned>>(0)](
+                                                 MprisBus::Change change) {
+        const unsigned bits = kPosted | (change == MprisBus::Change::player ? kPlayerChanged : 0u);
+        if (pending->fetch_or(bits) & kPosted) return;
+        poster.post([weak, pending] {
+          const bool playerChanged = pending->exchange(0) & kPlayerChanged;
+          if (auto component = weak.lock())
+            component->changed(playerChanged ? MprisBus::Change::player
+                                             : MprisBus::Change::information);
+        });
+      });
     }
     return *connected;
   }

@@ -14,8 +14,10 @@ namespace platform::mediaremote {
 //
 // Nothing connects to D-Bus until a function is first called. The get-information function
 // answers on the queue it is given; the three now-playing notifications are posted on the
-// default notification centre once the caller has registered for them, whenever a player
-// appears, leaves, changes or seeks.
+// default notification centre once the caller has registered for them, whenever another
+// player is shown or the shown one changes or seeks. Changes that come while one is on its
+// way to the main thread merge with it, so that a player flooding the bus keeps at most one
+// change in the main queue.
 //
 // Threading: main thread only (the bus has a thread of its own).
 class SystemMediaRemote {

@@ -1,5 +1,6 @@
 // The brimlet program as a host meets it, through real pipes: how soon it is ready, how soon an
-// event answers a command, and what an idle helper costs. Run the release build by hand.
+// event answers a command, what an idle helper costs, and what a media player flooding the
+// session bus costs it. Run the release build by hand.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -16,8 +18,13 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "mediaremote/testing/NoisePicture.h"
+#include "mediaremote/testing/PrivateSessionBus.h"
+#include "mediaremote/testing/ScriptedMprisPlayer.h"
 
 extern char** environ;
 
@@ -94,6 +101,15 @@ class Helper {
       if (n <= 0) return std::nullopt;
       buffer_.append(chunk, static_cast<std::size_t>(n));
     }
+  }
+
+  // A memory figure of the helper's /proc status ("VmRSS:", resident now, or "VmHWM:", its
+  // peak), in kilobytes; 0 when it cannot be read.
+  long memoryKilobytes(std::string_view field) const {
+    std::ifstream status(std::filesystem::path("/proc") / std::to_string(pid_) / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with(field)) return std::stol(line.substr(field.size()));
+    return 0;
   }
 
   // CPU time used so far by every thread of the helper, in nanoseconds.
@@ -205,5 +221,72 @@ void visibleAliveOverlayCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(visibleAliveOverlayCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// A media player floods the bus with 10,000 track changes a second, each naming a 7.5 MB cover
+// (a PNG of noise), for 10 s while the helper shows it: the helper's resident memory at its
+// peak, and how soon "startRecording" is answered meanwhile.
+void nowPlayingFloodWithALargeCover(benchmark::State& state) {
+  platform::mediaremote::testing::PrivateSessionBus bus;  // named to the helper by its environment
+  if (bus.address().empty()) return state.SkipWithError("no dbus-daemon");
+  const auto folder = std::filesystem::temp_directory_path() / "brimlet-bench-cover";
+  std::filesystem::create_directories(folder);
+  const auto cover = folder / "cover.png";
+  const auto png = platform::mediaremote::testing::noisePng(1580, 1580);
+  std::ofstream(cover, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  const std::string url = "file://" + cover.string();
+  using platform::mediaremote::testing::ScriptedMprisPlayer;
+  ScriptedMprisPlayer player("bench");
+  player.setTrack("Song", "Artist", "Album", 200'000'000, url);
+  player.setStatus("Playing");
+
+  for (auto _ : state) {
+    Helper helper;
+    if (!helper.waitFor("\"ready\"")) return state.SkipWithError("no ready");
+    helper.send(R"({"type":"activate"})");
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // the adapter's fallback, the hello
+
+    std::atomic<bool> flooding = true;
+    std::atomic<long> signals = 0;
+    std::thread flood([&] {
+      auto next = Clock::now();
+      for (long i = 0; flooding; ++i) {
+        std::vector<GVariant*> tracks;
+        for (int k = 0; k < 100; ++k)  // 100 every 10 ms
+          tracks.push_back(ScriptedMprisPlayer::metadata("Song " + std::to_string(i * 100 + k),
+                                                         "Artist", "Album", 200'000'000, url));
+        player.setEach("Metadata", tracks);
+        signals += 100;
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+      }
+    });
+    std::vector<double> millis;
+    const long long cpuBefore = helper.cpuNanoseconds();
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < until) {
+      const auto sent = Clock::now();
+      helper.send(R"({"type":"startRecording","sessionId":"bench"})");
+      if (!helper.waitFor("\"recordingStarted\"")) break;
+      millis.push_back(seconds(Clock::now() - sent) * 1e3);
+      helper.send(R"({"type":"stopRecording"})");
+      if (!helper.waitFor("\"recordingStopped\"")) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    flooding = false;
+    flood.join();
+    state.SetIterationTime(10);
+    if (millis.empty()) return state.SkipWithError("no command answered");
+    state.counters["signals_per_s"] = static_cast<double>(signals) / 10;
+    state.counters["cpu_percent"] =
+        static_cast<double>(helper.cpuNanoseconds() - cpuBefore) * 1e-9 / 10 * 100;
+    state.counters["rss_peak_MB"] = static_cast<double>(helper.memoryKilobytes("VmHWM:")) / 1024;
+    state.counters["rss_end_MB"] = static_cast<double>(helper.memoryKilobytes("VmRSS:")) / 1024;
+    state.counters["answer_p50_ms"] = percentile(millis, 0.50);
+    state.counters["answer_p99_ms"] = percentile(millis, 0.99);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(nowPlayingFloodWithALargeCover)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

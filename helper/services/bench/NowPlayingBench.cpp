@@ -1,5 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
 
 #include <cstdint>
 #include <random>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imageio/BoundedDecoding.h"
+#include "mediaremote/testing/NoisePicture.h"
 #include "services/NowPlayingSnapshot.h"
 #include "services/NowPlayingUpdate.h"
 
@@ -59,15 +60,7 @@ BENCHMARK(adapterLineSnapshot)->Arg(1)->Arg(24)->Unit(benchmark::kMillisecond);
 // A `range(0)`-pixel square PNG of noise, decoded at the artwork's drawn size.
 void boundedArtworkDecoding(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  auto pixels = randomBytes(static_cast<std::size_t>(side) * side * 3);
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, FALSE, 8, side,
-                                               side, side * 3, nullptr, nullptr);
-  gchar* buffer = nullptr;
-  gsize size = 0;
-  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
-  const std::vector<std::uint8_t> png(buffer, buffer + size);
-  g_free(buffer);
-  g_object_unref(pixbuf);
+  const auto png = platform::mediaremote::testing::noisePng(side, side);
   for (auto _ : state) benchmark::DoNotOptimize(platform::decodeBoundedScaledImage(png, 112));
 }
 BENCHMARK(boundedArtworkDecoding)->Arg(600)->Arg(3000)->Unit(benchmark::kMillisecond);

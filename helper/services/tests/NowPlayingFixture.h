@@ -1,7 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "core/OverlayState.h"
 #include "desktop/testing/TemporaryDesktop.h"
 #include "mediaremote/ScriptedMediaRemote.h"
+#include "mediaremote/testing/NoisePicture.h"
 #include "process/LineReader.h"
 #include "runloop/RunLoop.h"
 #include "services/NowPlayingService.h"
@@ -61,21 +61,7 @@ class StderrCapture {
   platform::FileDescriptor saved_;
 };
 
-// An RGB image of random pixels, PNG-encoded: it hardly compresses.
-inline std::vector<std::uint8_t> noisePng(int width, int height) {
-  std::mt19937 random(7);
-  std::vector<guchar> pixels(static_cast<std::size_t>(width) * height * 3);
-  for (auto& p : pixels) p = static_cast<guchar>(random());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(pixels.data(), GDK_COLORSPACE_RGB, FALSE, 8, width,
-                                               height, width * 3, nullptr, nullptr);
-  gchar* buffer = nullptr;
-  gsize size = 0;
-  gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr);
-  std::vector<std::uint8_t> png(buffer, buffer + size);
-  g_free(buffer);
-  g_object_unref(pixbuf);
-  return png;
-}
+using platform::mediaremote::testing::noisePng;
 
 inline std::string base64(const std::vector<std::uint8_t>& bytes) {
   gchar* text = g_base64_encode(bytes.data(), bytes.size());

@@ -183,12 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 // 1x1 and 2x1 PNG images.
-const auto kOnePixel = *base64Decode(
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/"
-    "iZk9HQAAAABJRU5ErkJggg==");
-const auto kTwoPixels = *base64Decode(
-    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGNgYPj/H4QBDfsD/"
-    "Yde1YcAAAAASUVORK5CYII=");
+const ByteBuffer kOnePixel(
+    *base64Decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/"
+                  "iZk9HQAAAABJRU5ErkJggg=="));
+const ByteBuffer kTwoPixels(
+    *base64Decode("iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGNgYPj/H4QBDfsD/"
+                  "Yde1YcAAAAASUVORK5CYII="));
 
 struct ArtworkCase {
   const char* name;

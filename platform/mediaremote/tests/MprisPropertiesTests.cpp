@@ -2,12 +2,8 @@
 #include "testing/CaseNames.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 namespace platform::mediaremote {
@@ -135,37 +131,6 @@ TEST(MprisPositionSeconds, isMicrosecondsOfAnIntegerAndNothingElse) {
   EXPECT_EQ(mprisPositionSeconds(values[2]), std::nullopt);
   EXPECT_EQ(mprisPositionSeconds(nullptr), std::nullopt);
   for (GVariant* v : values) g_variant_unref(v);
-}
-
-class MprisArtwork : public testing::Test {
- protected:
-  MprisArtwork() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "artwork-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
-  ~MprisArtwork() override { std::filesystem::remove_all(dir_); }
-  std::string uri(const std::filesystem::path& path) const {
-    char* text = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    std::string result = text;
-    g_free(text);
-    return result;
-  }
-  std::filesystem::path dir_;
-};
-
-TEST_F(MprisArtwork, readsOnlyRegularFilesUpToTheCapAndFetchesNothingElse) {
-  const auto picture = dir_ / "cover art.png";
-  std::ofstream(picture) << "PNGBYTES";
-  EXPECT_EQ(readMprisArtwork(uri(picture), 100),
-            (ByteBuffer{'P', 'N', 'G', 'B', 'Y', 'T', 'E', 'S'}));
-  EXPECT_EQ(readMprisArtwork(uri(picture), 7), std::nullopt);
-  const auto fifo = dir_ / "stream.png";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(readMprisArtwork(uri(fifo), 100), std::nullopt);  // returns at once
-  EXPECT_EQ(readMprisArtwork(uri(dir_), 100), std::nullopt);
-  EXPECT_EQ(readMprisArtwork(uri(dir_ / "missing.png"), 100), std::nullopt);
-  EXPECT_EQ(readMprisArtwork("https://example.com/cover.png", 100), std::nullopt);
-  EXPECT_EQ(readMprisArtwork("not a url", 100), std::nullopt);
 }
 
 }  // namespace
