@@ -14,6 +14,7 @@
 #include "appkit/WindowHostingView.h"
 #include "desktop/testing/TemporaryDesktop.h"
 #include "runloop/RunLoop.h"
+#include "testing/CaseNames.h"
 
 namespace platform {
 namespace {
@@ -208,9 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowPicturesOfUndrawableSize,
                                          UndrawableSize{"infiniteHeight", Size(100, INFINITY)},
                                          UndrawableSize{"trillionsOfPoints", Size(1.5e12, 50)},
                                          UndrawableSize{"pastTheLongestBitmap", Size(16384, 50)}),
-                         [](const testing::TestParamInfo<UndrawableSize>& param) {
-                           return std::string(param.param.name);
-                         });
+                         platform::testcases::namedBy(&UndrawableSize::name));
 
 }  // namespace
 }  // namespace platform

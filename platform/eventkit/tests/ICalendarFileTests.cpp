@@ -11,6 +11,7 @@
 
 #include "eventkit/tests/CalendarFixtures.h"
 #include "foundation/ScopedTimeZone.h"
+#include "testing/CaseNames.h"
 
 namespace platform::eventkit {
 namespace {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kTodayStart.adding(-kDay),
                    kTodayStart,
                    {}}),
-    [](const testing::TestParamInfo<WindowCase>& param) { return std::string(param.param.name); });
+    platform::testcases::namedBy(&WindowCase::name));
 
 TEST(CalendarFile, anAllDayEventFollowsTheLocalZone) {
   ScopedTimeZone zone("America/New_York");
@@ -186,9 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::array<double, 4>{1, 0, 0, 0x80 / 255.0}},
         CalendarCase{"an_unknown_colour_gives_the_default", "COLOR:sunset-ish\r\n", "file",
                      std::nullopt}),
-    [](const testing::TestParamInfo<CalendarCase>& param) {
-      return std::string(param.param.name);
-    });
+    platform::testcases::namedBy(&CalendarCase::name));
 
 TEST(CalendarFile, theDefaultColourIsThePlatformsBlue) {
   const auto blue = defaultCalendarColor();
@@ -242,9 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"a_bad_rule",
                       calendar("", event("DTSTART:20260610T120000Z\r\nRRULE:FREQ=SOMETIMES\r\n")),
                       ""}),
-    [](const testing::TestParamInfo<MalformedCase>& param) {
-      return std::string(param.param.name);
-    });
+    platform::testcases::namedBy(&MalformedCase::name));
 
 struct RecurrenceCase {
   const char* name;
@@ -301,9 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecurrenceCase{"an_all_day_series",
                        "DTSTART;VALUE=DATE:20260603\r\nRRULE:FREQ=WEEKLY\r\n",
                        {kTodayStart}}),
-    [](const testing::TestParamInfo<RecurrenceCase>& param) {
-      return std::string(param.param.name);
-    });
+    platform::testcases::namedBy(&RecurrenceCase::name));
 
 TEST(CalendarFile, eventsWithoutUidOrSummaryHaveNone) {
   ScopedTimeZone zone(fixtures::kZone);

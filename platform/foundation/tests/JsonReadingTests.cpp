@@ -1,4 +1,5 @@
 #include "foundation/JsonReading.h"
+#include "testing/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"objectsOneTooDeep", nested(9, "{\"k\":", "}"), JsonReadingFault::tooDeep},
         // Depth is refused as such even when the text would fail later anyway.
         FaultCase{"deepAndUnclosed", std::string(100000, '['), JsonReadingFault::tooDeep}),
-    [](const testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+    platform::testcases::namedBy(&FaultCase::name));
 
 TEST(JsonReading, acceptsNestingUpToTheLimit) {
   const auto arrays = readJson(nested(8, "[", "]"), 8);

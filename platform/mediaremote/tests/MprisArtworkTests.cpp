@@ -13,6 +13,7 @@
 #include <string>
 
 #include "mediaremote/testing/FileOpenWatch.h"
+#include "testing/CaseNames.h"
 
 namespace platform::mediaremote {
 namespace {
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     return other;
                                   },
                                   true}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    platform::testcases::namedBy(&CoverChange::name));
 
 }  // namespace
 }  // namespace platform::mediaremote

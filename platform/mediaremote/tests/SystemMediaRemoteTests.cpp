@@ -20,6 +20,7 @@
 #include "runloop/NotificationCenter.h"
 #include "runloop/RunLoop.h"
 #include "runloop/testing/Eventually.h"
+#include "testing/CaseNames.h"
 
 namespace platform::mediaremote {
 namespace {
@@ -367,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SystemMediaRemoteNewcomer,
                                                       n.setTrack("Song B", "B", "Y", 1);
                                                     },
                                                     "Song B"}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         platform::testcases::namedBy(&Newcomer::name));
 
 TEST(SystemMediaRemoteWithoutABus, reportsNothingPlayingAndLogsOneLine) {
   for (const char* address : {static_cast<const char*>(nullptr), "unix:path=/nonexistent/bus"}) {
