@@ -92,16 +92,13 @@ std::optional<std::size_t> cutOf(PangoLayout* layout, std::string_view head,
   if (width || lines.back().start < lastParagraph ||
       lines.back().width < kLongestMeasuredLine + 4 * font.size)
     return std::nullopt;
-  // A line as wide as that, the last paragraph's: cut before its last character, which the
-  // head may have cut through.
-  int attributes = 0;
-  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attributes);
-  const char* at = head.data() + head.size();
-  for (int i = attributes - 2; i > 0; --i) {
-    at = g_utf8_prev_char(at);
-    if (attrs[i].is_cursor_position) return static_cast<std::size_t>(at - head.data());
-  }
-  return std::nullopt;
+  // A line as wide as that, the last paragraph's: cut before the character that lies that
+  // far across, well before the end of the head (which may have cut through a character).
+  int index = 0, trailing = 0;
+  pango_layout_line_x_to_index(
+      pango_layout_get_line_readonly(layout, static_cast<int>(lines.size()) - 1),
+      static_cast<int>((kLongestMeasuredLine + 4 * font.size) * PANGO_SCALE), &index, &trailing);
+  return static_cast<std::size_t>(index);
 }
 
 }  // namespace

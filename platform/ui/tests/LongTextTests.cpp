@@ -152,6 +152,8 @@ TEST(LongText, aLineWithoutAWidthIsMeasuredPastAnyWindow) {
   const auto measured = TextSystem::shared().measure(repeated("Clair de lune ", 1 << 20),
                                                      kTitleFont, std::nullopt, 1);
   EXPECT_GE(measured.size.width, kLongestMeasuredLine);
+  // And not far past it: a frame of that width lays out a head of some kilobytes again.
+  EXPECT_LT(measured.size.width, kLongestMeasuredLine + 10 * kTitleFont.size);
   EXPECT_EQ(measured.lines, 1);
 }
 
