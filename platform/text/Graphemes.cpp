@@ -52,13 +52,6 @@ std::optional<std::size_t> prefixLength(std::string_view piece, std::size_t coun
   return std::nullopt;
 }
 
-// The first `bytes` bytes of `text`, shortened to end between two characters.
-std::string_view headOf(std::string_view text, std::size_t bytes) {
-  if (bytes >= text.size()) return text;
-  while (bytes > 0 && isContinuationByte(text[bytes])) --bytes;
-  return text.substr(0, bytes);
-}
-
 }  // namespace
 
 std::string_view prefixOfCharacters(std::string_view text, std::size_t count) {
@@ -66,7 +59,7 @@ std::string_view prefixOfCharacters(std::string_view text, std::size_t count) {
   // Only a head of the text is segmented, doubled until it surely holds the characters asked
   // for, so a name of a few characters costs the same whatever the length of the text.
   for (std::size_t bytes = std::max<std::size_t>(64, count * 16);; bytes *= 2) {
-    const std::string_view head = headOf(text, bytes);
+    const std::string_view head = utf8Head(text, bytes);
     PLATFORM_CHECK(isValidUtf8(head));
     if (const auto length = prefixLength(head, count, head.size() == text.size()))
       return text.substr(0, *length);

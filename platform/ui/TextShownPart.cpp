@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "text/Utf8.h"
+
 namespace platform::ui {
 namespace {
 
@@ -17,17 +19,6 @@ namespace {
 constexpr double kNarrowestCharacter = 0.2;
 constexpr std::size_t kLongestCharacterBytes = 4;
 constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
-
-bool isContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The first `bytes` bytes of `text`, shortened to end between two characters.
-std::string_view headOf(std::string_view text, std::size_t bytes) {
-  if (bytes >= text.size()) return text;
-  while (bytes > 0 && isContinuationByte(text[bytes])) --bytes;
-  return text.substr(0, bytes);
-}
 
 // The lines of the last paragraph a shortened text keeps: past the limit, and past twice it,
 // so that neither the shortened text nor the whole one can fit its lines at their ideal width.
@@ -152,7 +143,7 @@ ShownPart shownPart(std::string_view text, std::size_t lastParagraph, const Font
                     std::optional<double> width, int lineLimit,
                     const std::function<PangoLayout*(std::string_view)>& layOut) {
   for (std::size_t bytes = firstExaminedBytes(font, width, lineLimit);; bytes *= 2) {
-    const std::string_view head = headOf(text, bytes);
+    const std::string_view head = utf8Head(text, bytes);
     if (head.size() == text.size()) return {withoutNuls(text).size(), text.size()};
     // Without its NULs the head's bytes move up by the NULs before each.
     const std::string laid = withoutNuls(head);

@@ -39,17 +39,24 @@ struct Panel {
   }
 };
 
-// A change anywhere in the model: the whole panel evaluates, lays out and draws a display list.
-void BM_ExpandedPanelEvaluateLayoutAndDisplayList(benchmark::State& bench) {
-  Panel panel;
+// A change anywhere in the model, once an iteration (a task's status flips), and what is drawn.
+template <class Draw>
+void modelChanges(benchmark::State& bench, Panel& panel, Draw draw) {
   bool running = false;
   for (auto _ : bench) {
     running = !running;
     panel.state.taskSummaries.modify(
         [&](auto& tasks) { tasks[1].status = running ? "running" : "done"; });
     panel.host.updateNow();
-    benchmark::DoNotOptimize(panel.host.displayList());
+    draw(panel.host);
   }
+}
+
+// A change anywhere in the model: the whole panel evaluates, lays out and draws a display list.
+void BM_ExpandedPanelEvaluateLayoutAndDisplayList(benchmark::State& bench) {
+  Panel panel;
+  modelChanges(bench, panel,
+               [](const HostingView& host) { benchmark::DoNotOptimize(host.displayList()); });
   bench.counters["elements"] = static_cast<double>(panel.host.elementCount());
 }
 BENCHMARK(BM_ExpandedPanelEvaluateLayoutAndDisplayList)->Unit(benchmark::kMicrosecond);
@@ -80,14 +87,8 @@ BENCHMARK(BM_ExpandedPanelFrameWithTitle)->Arg(13)->Arg(20 << 20)->Unit(benchmar
 // card's body takes the title again), lays out and draws its pixels.
 void BM_ExpandedPanelChangeWithTitle(benchmark::State& bench) {
   Panel panel(titleOf(static_cast<std::size_t>(bench.range(0))));
-  bool running = false;
-  for (auto _ : bench) {
-    running = !running;
-    panel.state.taskSummaries.modify(
-        [&](auto& tasks) { tasks[1].status = running ? "running" : "done"; });
-    panel.host.updateNow();
-    benchmark::DoNotOptimize(panel.host.render());
-  }
+  modelChanges(bench, panel,
+               [](const HostingView& host) { benchmark::DoNotOptimize(host.render()); });
 }
 BENCHMARK(BM_ExpandedPanelChangeWithTitle)->Arg(13)->Arg(20 << 20)->Unit(benchmark::kMicrosecond);
 
