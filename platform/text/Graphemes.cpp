@@ -24,31 +24,31 @@ std::size_t characterCount(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char c) { return !isContinuationByte(c); }));
 }
 
-// The byte length of the first `count` characters of `piece` when that boundary is one of the
+// The byte length of the first `count` characters of `head` when that boundary is one of the
 // whole text's. A boundary depends only on the characters before it and the one after it, so
-// one inside the piece, with a further character of the piece behind it, is final whatever
-// follows the piece; at the piece's end it is only when the piece is the whole text. None
-// when the piece is too short to tell.
-std::optional<std::size_t> prefixLength(std::string_view piece, std::size_t count, bool wholeText) {
-  const std::size_t characters = characterCount(piece);
+// one inside the head, with a further character of the head behind it, is final whatever
+// follows the head; at the head's end it is only when the head is the whole text. None
+// when the head is too short to tell.
+std::optional<std::size_t> prefixLength(std::string_view head, std::size_t count, bool wholeText) {
+  const std::size_t characters = characterCount(head);
   std::vector<PangoLogAttr> attributes(characters + 1);
   // Pango's segmentation stops at a NUL even inside the length it is given; U+0001 is a
   // control character as NUL is, with the same boundaries around it.
-  std::string segmented(piece);
+  std::string segmented(head);
   std::replace(segmented.begin(), segmented.end(), '\0', '\x01');
   pango_get_log_attrs(segmented.data(), static_cast<int>(segmented.size()), -1,
                       pango_language_from_string("en"), attributes.data(),
                       static_cast<int>(attributes.size()));
   std::size_t seen = 0;
-  const char* at = piece.data();
+  const char* at = head.data();
   for (std::size_t i = 0; i < characters; ++i, at = g_utf8_next_char(at)) {
     // Attribute i is the boundary before character i.
     if (i > 0 && attributes[i].is_cursor_position && ++seen == count) {
       if (!wholeText && i + 1 >= characters) return std::nullopt;
-      return static_cast<std::size_t>(at - piece.data());
+      return static_cast<std::size_t>(at - head.data());
     }
   }
-  if (wholeText) return piece.size();
+  if (wholeText) return head.size();
   return std::nullopt;
 }
 

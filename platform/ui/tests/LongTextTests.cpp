@@ -15,9 +15,9 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string repeated(const std::string& piece, std::size_t bytes) {
+std::string repeated(const std::string& unit, std::size_t bytes) {
   std::string text;
-  while (text.size() + piece.size() <= bytes) text += piece;
+  while (text.size() + unit.size() <= bytes) text += unit;
   return text;
 }
 
