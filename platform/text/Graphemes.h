@@ -10,8 +10,10 @@ namespace platform {
 // flag's two regional indicators each count one. Boundaries come from Pango's Unicode text
 // segmentation. Any thread.
 
-// The first `count` characters of `text`, or the whole text when it has no more. `text` must
-// be valid UTF-8 (anything else is a broken precondition and aborts).
+// The first `count` characters of `text`, or the whole text when it has no more. Costs what
+// those characters cost, whatever the length of the text: only a head of it that surely
+// holds them is segmented. `text` must be valid UTF-8 (anything else met in that head is a
+// broken precondition and aborts).
 std::string_view prefixOfCharacters(std::string_view text, std::size_t count);
 
 }  // namespace platform

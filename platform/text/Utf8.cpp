@@ -44,6 +44,12 @@ std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at) {
   return sequenceLength(bytes, at, &subpart);
 }
 
+std::string_view utf8Head(std::string_view text, std::size_t bytes) {
+  if (bytes >= text.size()) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
 bool isValidUtf8(std::string_view bytes) {
   std::size_t subpart = 0;
   for (std::size_t at = 0; at < bytes.size();) {

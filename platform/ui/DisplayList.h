@@ -54,11 +54,17 @@ struct DisplayItem {
   };
   std::optional<Shadow> shadow;
 
-  // text: laid out in `bounds` with these parameters.
+  // text: laid out in `bounds` with these parameters; `text` is only what the layout draws
+  // (see TextSystem::drawnText).
   std::string text;
   Font font;
   int lineLimit = 0;
   bool wraps = false;
+  // The width the text is laid out at: its bounds' with a hair to spare, so that a text
+  // measured to fit them fits again.
+  std::optional<double> textWidth() const {
+    return wraps ? std::optional<double>(bounds.width() + 0.01) : std::nullopt;
+  }
 
   // image: drawn into `bounds`.
   ImageRef image;

@@ -325,9 +325,10 @@ Size computeSize(Element& e, ProposedSize p, LayoutContext& ctx) {
     case NodeKind::platformView:
       return {p.width.value_or(kDefaultShapeLength), p.height.value_or(kDefaultShapeLength)};
     case NodeKind::text: {
-      const auto& text = e.as<TextNode>().text;
-      if (text.empty()) return {};
-      return ctx.text.measure(text, e.env->font, p.width, e.env->lineLimit).size;
+      const auto& node = e.as<TextNode>();
+      if (node.text.empty()) return {};
+      return ctx.text.measure(node.text, e.env->font, p.width, e.env->lineLimit, node.lastParagraph)
+          .size;
     }
     case NodeKind::symbol:
       return symbolSize(e.as<SymbolNode>().name, e.env->font);

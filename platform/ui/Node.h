@@ -111,8 +111,11 @@ struct ShapeNode final : Node {
 };
 
 struct TextNode final : Node {
-  explicit TextNode(std::string t) : Node(NodeKind::text), text(std::move(t)) {}
+  TextNode(std::string t, std::size_t last)
+      : Node(NodeKind::text), text(std::move(t)), lastParagraph(last) {}
   std::string text;
+  // Where its last paragraph starts, found once (see TextSystem).
+  std::size_t lastParagraph;
 };
 
 struct SymbolNode final : Node {

@@ -160,8 +160,9 @@ class Painter {
         paintShape(e, bounds, ctx);
         return;
       case NodeKind::text: {
-        const auto& text = e.as<TextNode>().text;
-        if (!text.empty()) paintText(e, text, bounds, ctx, e.env->lineLimit);
+        const auto& node = e.as<TextNode>();
+        if (!node.text.empty())
+          paintText(e, node.text, bounds, ctx, e.env->lineLimit, node.lastParagraph);
         return;
       }
       case NodeKind::textField:
@@ -222,15 +223,18 @@ class Painter {
   }
 
   void paintText(const Element& e, const std::string& text, const Rect& bounds,
-                 const PresentContext& ctx, int lineLimit) {
+                 const PresentContext& ctx, int lineLimit,
+                 std::optional<std::size_t> lastParagraph = std::nullopt) {
     DisplayItem& item = add(DisplayItem::Kind::text);
-    item.text = text;
     item.font = e.env->font;
     item.paint = presentedPaint(e, ctx);
     item.paintBounds = bounds;
     item.bounds = bounds;
     item.lineLimit = lineLimit;
     item.wraps = true;
+    // Only what is drawn goes into the list, so a long text costs a frame what it shows.
+    item.text =
+        TextSystem::shared().drawnText(text, item.font, item.textWidth(), lineLimit, lastParagraph);
   }
 
   void paintTextField(const Element& e, const Rect& bounds, const PresentContext& ctx) {

@@ -287,9 +287,7 @@ class Rasterizer {
 
   void drawText(const DisplayItem& item) {
     auto& text = TextSystem::shared();
-    const std::optional<double> width =
-        item.wraps ? std::optional<double>(item.bounds.width() + 0.01) : std::nullopt;
-    PangoLayout* layout = text.layout(item.text, item.font, width, item.lineLimit);
+    PangoLayout* layout = text.layout(item.text, item.font, item.textWidth(), item.lineLimit);
     cairo_save(cr_);
     cairo_move_to(cr_, item.bounds.minX(), item.bounds.minY());
     setSource(cr_, item.paint, item.paintBounds);

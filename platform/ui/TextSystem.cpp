@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
+#include "ui/TextLayoutCache.h"
+#include "ui/TextShownPart.h"
 #include "ui/ValueKey.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -112,23 +115,31 @@ const char* family(FontDesign design) {
   return "Inter";
 }
 
+ValueKey fontKey(const Font& font) {
+  return static_cast<ValueKey>(font.weight) * 7 + static_cast<ValueKey>(font.design) * 131 +
+         (font.monospacedDigits ? 1000 : 0);
+}
+
+// How many texts' shown parts are kept (a few dozen bytes each).
+constexpr std::size_t kMostShownParts = 4096;
+
 }  // namespace
 
 struct TextSystem::Impl {
   PangoFontMap* fontMap = nullptr;
   PangoContext* context = nullptr;
-  std::unordered_map<ValueKey, PangoLayout*> cache;
+  TextLayoutCache layouts;
+  std::unordered_map<ValueKey, ShownPart> shownParts;
 
   ~Impl() {
-    for (auto& [key, layout] : cache) g_object_unref(layout);
     if (context) g_object_unref(context);
     if (fontMap) g_object_unref(fontMap);
   }
 
-  PangoLayout* make(const std::string& text, const Font& font, std::optional<double> width,
+  PangoLayout* make(std::string_view text, const Font& font, std::optional<double> width,
                     int lineLimit) {
     PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, family(font.design));
     pango_font_description_set_weight(desc, static_cast<PangoWeight>(numericWeight(font.weight)));
@@ -217,38 +228,74 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
 
 TextSystem::~TextSystem() = default;
 
-PangoLayout* TextSystem::layout(const std::string& text, const Font& font,
-                                std::optional<double> width, int lineLimit) {
+std::size_t TextSystem::lastParagraphStart(std::string_view text) {
+  return platform::ui::lastParagraphStart(text);
+}
+
+std::string TextSystem::drawnText(std::string_view text, const Font& font,
+                                  std::optional<double> width, int lineLimit,
+                                  std::optional<std::size_t> lastParagraph) {
   if (width && !std::isfinite(*width)) width.reset();
+  const std::size_t first = firstExaminedBytes(font, width, lineLimit);
+  if (lineLimit <= 0 || text.size() <= first) return withoutNuls(text);
+  const std::size_t last = lastParagraph ? *lastParagraph : lastParagraphStart(text);
+  // The part shown follows from the text's first bytes and where its last paragraph starts,
+  // so it is kept by a key of those: looking it up costs what they cost, not what the whole
+  // text would.
+  const std::size_t hashed = std::min(text.size(), first);
+  ValueKey key = std::hash<std::string_view>{}(text.substr(0, hashed));
+  key = combineKeys(key, valueKey(std::min(text.size(), hashed + 1)));
+  key = combineKeys(key, valueKey(std::min(last, hashed + 1)));
+  key = combineKeys(combineKeys(key, fontKey(font)), valueKey(width));
+  key = combineKeys(key, valueKey(lineLimit));
+  ShownPart part;
+  if (const auto it = impl_->shownParts.find(key); it != impl_->shownParts.end()) {
+    part = it->second;
+  } else {
+    part = shownPart(text, last, font, width, lineLimit,
+                     [&](std::string_view laid) { return impl_->make(laid, font, width, 0); });
+    if (part.examined <= hashed) {
+      if (impl_->shownParts.size() >= kMostShownParts) impl_->shownParts.clear();
+      impl_->shownParts.emplace(key, part);
+    }
+  }
+  std::string drawn = withoutNuls(text.substr(0, part.examined));
+  drawn.resize(part.shown);
+  return drawn;
+}
+
+PangoLayout* TextSystem::layout(std::string_view text, const Font& font,
+                                std::optional<double> width, int lineLimit,
+                                std::optional<std::size_t> lastParagraph) {
+  if (width && !std::isfinite(*width)) width.reset();
+  const std::string drawn = drawnText(text, font, width, lineLimit, lastParagraph);
   // A text offered at least its ideal width is laid out as it would be with no limit, so that
   // rounding the width to Pango's units can never wrap or cut a text that has room.
   if (width) {
     PangoRectangle logical;
-    PangoLayout* natural = layout(text, font, std::nullopt, lineLimit);
+    PangoLayout* natural = layout(drawn, font, std::nullopt, lineLimit);
     pango_layout_get_extents(natural, nullptr, &logical);
     const bool withinLimit = lineLimit <= 0 || pango_layout_get_line_count(natural) <= lineLimit;
     if (withinLimit && logical.width <= std::ceil(*width * PANGO_SCALE)) return natural;
   }
-  ValueKey key = stringKey(text);
-  key = combineKeys(key, valueKey(font.size));
-  key = combineKeys(key, static_cast<ValueKey>(font.weight) * 7 +
-                             static_cast<ValueKey>(font.design) * 131 +
-                             (font.monospacedDigits ? 1000 : 0));
+  ValueKey key = std::hash<std::string_view>{}(drawn);
+  key = combineKeys(combineKeys(key, valueKey(font.size)), fontKey(font));
   key = combineKeys(key, valueKey(width));
   key = combineKeys(key, valueKey(lineLimit));
-  if (auto it = impl_->cache.find(key); it != impl_->cache.end()) return it->second;
-  if (impl_->cache.size() >= 2048) {
-    for (auto& [k, l] : impl_->cache) g_object_unref(l);
-    impl_->cache.clear();
-  }
-  PangoLayout* made = impl_->make(text, font, width, lineLimit);
-  impl_->cache.emplace(key, made);
+  if (PangoLayout* kept = impl_->layouts.find(key)) return kept;
+  PangoLayout* made = impl_->make(drawn, font, width, lineLimit);
+  impl_->layouts.insert(key, made, drawn.size());
   return made;
 }
 
-TextSystem::Measured TextSystem::measure(const std::string& text, const Font& font,
-                                         std::optional<double> width, int lineLimit) {
-  PangoLayout* l = layout(text, font, width, lineLimit);
+std::size_t TextSystem::cachedLayoutBytes() const {
+  return impl_->layouts.bytes();
+}
+
+TextSystem::Measured TextSystem::measure(std::string_view text, const Font& font,
+                                         std::optional<double> width, int lineLimit,
+                                         std::optional<std::size_t> lastParagraph) {
+  PangoLayout* l = layout(text, font, width, lineLimit, lastParagraph);
   PangoRectangle logical;
   pango_layout_get_extents(l, nullptr, &logical);
   Measured m;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "graphics/Geometry.h"
 #include "ui/Font.h"
@@ -33,12 +34,26 @@ class TextSystem {
   };
   // `width`: wrap (or, with a line limit, truncate the tail) at that width; none: one line per
   // paragraph, as wide as it needs. `lineLimit` 0 means no limit.
-  Measured measure(const std::string& text, const Font& font, std::optional<double> width,
-                   int lineLimit);
+  // `lastParagraph`: where the text's last paragraph starts (`lastParagraphStart`), when the
+  // caller knows it; else it is found, at the cost of a look through the whole text.
+  Measured measure(std::string_view text, const Font& font, std::optional<double> width,
+                   int lineLimit, std::optional<std::size_t> lastParagraph = std::nullopt);
   // The laid-out text, cached; owned by the text system and valid until the next call that
   // may evict (do not keep it across calls).
-  PangoLayout* layout(const std::string& text, const Font& font, std::optional<double> width,
-                      int lineLimit);
+  PangoLayout* layout(std::string_view text, const Font& font, std::optional<double> width,
+                      int lineLimit, std::optional<std::size_t> lastParagraph = std::nullopt);
+  // What of `text` a layout draws, as a text that lays out the same: never a NUL, which draws
+  // nothing, and with a line limit (which holds for each paragraph) only a head that surely
+  // runs past the last paragraph's shown lines, or past `kLongestMeasuredLine` points down
+  // or, without a width, across. So a title of megabytes costs what its shown lines cost. A
+  // text without a limit is laid out whole.
+  std::string drawnText(std::string_view text, const Font& font, std::optional<double> width,
+                        int lineLimit, std::optional<std::size_t> lastParagraph = std::nullopt);
+  // Where the last paragraph of `text` starts: after its last line feed, carriage return or
+  // paragraph separator, else at 0.
+  static std::size_t lastParagraphStart(std::string_view text);
+  // The estimated memory of the layouts kept for reuse.
+  std::size_t cachedLayoutBytes() const;
   double lineHeight(const Font& font);
   bool usesPinnedFonts() const { return pinned_; }
 

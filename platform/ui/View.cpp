@@ -1,5 +1,7 @@
 #include "ui/View.h"
 
+#include "ui/TextSystem.h"
+
 #include "ui/Node.h"
 
 namespace platform::ui {
@@ -188,7 +190,8 @@ View EmptyView() {
   return View();
 }
 View Text(std::string text) {
-  return wrap(std::make_shared<TextNode>(std::move(text)));
+  const std::size_t lastParagraph = TextSystem::lastParagraphStart(text);
+  return wrap(std::make_shared<TextNode>(std::move(text), lastParagraph));
 }
 View Symbol(std::string name) {
   return wrap(std::make_shared<SymbolNode>(std::move(name)));

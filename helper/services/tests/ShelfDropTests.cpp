@@ -60,6 +60,9 @@ TEST_P(DecodingADroppedItem, givesTheKindAndNameOfItsType) {
 const std::string kHundred =
     "The quick brown fox jumps over the lazy dog, and then it runs far away into the woods to "
     "rest there";
+// A NUL first, in the middle and at the 30th character, with Latin text after each.
+using namespace std::string_literals;
+const std::string kNulText = "\0ab\0"s + std::string(25, 'c') + "\0-and-more"s;
 // "Cafe\u0301 " + woman technologist with skin tone (ZWJ) + flag + "!": 8 characters, 13
 // code points.
 const std::string kMarked =
@@ -114,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                    bytesItem(std::string(29, 'x') + kTechnologist + "y"),
                    "text " + std::string(29, 'x') + kTechnologist + "y / " + std::string(29, 'x') +
                        kTechnologist},
+        DecodeCase{"a NUL counts as one character", types::utf8PlainText, bytesItem(kNulText),
+                   "text " + kNulText + " / " + kNulText.substr(0, 30)},
         DecodeCase{"a text that is not UTF-8 gives nothing", types::utf8PlainText,
                    bytesItem("caf\xE9"), "nothing"},
         DecodeCase{"bytes that are no URL give nothing", types::fileURL, bytesItem("not a url"),
@@ -178,6 +183,17 @@ TEST_F(LoadingADrop, itemsJoinInTheOrderTheirLoadsFinish) {
   pending[1](std::nullopt);  // this one fails
   settle();
   EXPECT_EQ(names_, (std::vector<std::string>{"c.txt", "a.txt"}));
+}
+
+// A NUL before text whose segmentation Pango tailors (Thai) once corrupted the heap in the
+// drop's completion.
+TEST_F(LoadingADrop, aTextWithANulBeforeThaiIsNamedByItsFirst30Characters) {
+  std::string thai;
+  for (int i = 0; i < 1000; ++i) thai += "\xE0\xB8\x81";
+  drop({ItemProvider().registerData(std::string(types::utf8PlainText),
+                                    bytes(std::string("a\0", 2) + thai))});
+  settle();
+  EXPECT_EQ(names_, (std::vector<std::string>{std::string("a\0", 2) + thai.substr(0, 28 * 3)}));
 }
 
 TEST_F(LoadingADrop, theSameFileDroppedTwiceMakesTwoItems) {
