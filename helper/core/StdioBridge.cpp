@@ -10,14 +10,17 @@
 namespace brimlet {
 
 StdioStreams StdioStreams::standard() {
+  // Not owned: the process's standard error sink lives for the whole run.
   return {platform::FileHandle::standardInput(), platform::FileHandle::standardOutput(),
-          platform::FileHandle::standardError()};
+          std::shared_ptr<platform::DiagnosticSink>(std::shared_ptr<void>(),
+                                                    &platform::DiagnosticSink::standardError())};
 }
 
 StdioBridge::StdioBridge(platform::WeakPtr<StdioBridgeDelegate> delegate, StdioStreams streams)
     : delegate_(std::move(delegate)),
       mainLoop_(platform::RunLoop::main()),
-      streams_(std::move(streams)) {
+      streams_(std::move(streams)),
+      log_("[Brimlet] ", *streams_.error) {
   PLATFORM_CHECK(mainLoop_.isMainThread());
   // A host that closes our standard output must cost it events, not end the helper.
   std::signal(SIGPIPE, SIG_IGN);
@@ -131,10 +134,7 @@ void StdioBridge::progressed() {
 }
 
 void StdioBridge::log(std::string_view message) {
-  std::string line = "[Brimlet] ";
-  line += message;
-  line += '\n';
-  streams_.error->write(line);  // a failed diagnostic has nowhere left to be reported
+  log_(message);
 }
 
 void StdioBridge::drainOutput() {

@@ -10,6 +10,7 @@
 #include "core/CommandStreamReader.h"
 #include "core/OutgoingEvent.h"
 #include "core/StdioBridgeDelegate.h"
+#include "io/DiagnosticLog.h"
 #include "io/FileHandle.h"
 #include "runloop/RunLoop.h"
 #include "runloop/SerialQueue.h"
@@ -21,7 +22,8 @@ namespace brimlet {
 struct StdioStreams {
   std::unique_ptr<platform::FileHandle> input;
   std::unique_ptr<platform::FileHandle> output;
-  std::unique_ptr<platform::FileHandle> error;
+  // Shared with every other diagnostic of the process when it is the standard one.
+  std::shared_ptr<platform::DiagnosticSink> error;
 
   static StdioStreams standard();  // fds 0, 1 and 2
 };
@@ -66,7 +68,8 @@ class StdioBridge {
   void stop();
   // Queues the event for standard output and returns at once.
   void send(OutgoingEvent event);
-  // Writes "[Brimlet] " + message + line feed to standard error now, on the calling thread.
+  // Writes "[Brimlet] " + message + line feed to standard error now, on the calling thread,
+  // or drops it when standard error is full (see platform::DiagnosticSink).
   void log(std::string_view message);
   // Blocks until every event queued so far is written (or has failed to be).
   void drainOutput();
@@ -94,6 +97,7 @@ class StdioBridge {
   platform::RunLoop& mainLoop_;
   CommandStreamReader reader_;  // reading thread only
   StdioStreams streams_;
+  platform::DiagnosticLog log_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> readingPaused_{false};
   std::atomic<bool> droppingEvents_{false};

@@ -95,7 +95,7 @@ class StdioBridgeTest : public ::testing::Test {
         delegate->weak(),
         StdioStreams{std::make_unique<FileHandle>(in.readEnd, FileHandle::Ownership::borrowed),
                      std::make_unique<FileHandle>(out.writeEnd, FileHandle::Ownership::borrowed),
-                     std::make_unique<FileHandle>(err.writeEnd, FileHandle::Ownership::borrowed)});
+                     std::make_shared<platform::DiagnosticSink>(err.writeEnd)});
   }
 
   void writeInput(std::string_view bytes) {
