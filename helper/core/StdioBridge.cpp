@@ -59,6 +59,10 @@ void StdioBridge::consume(std::string_view bytes) {
       log("failed to decode command: " + undecodable->shown);
       continue;
     }
+    if (auto* overlong = std::get_if<OverlongLine>(&outcome)) {
+      log("skipped a command line longer than " + std::to_string(overlong->limit) + " bytes");
+      continue;
+    }
     pendingCommands_.fetch_add(1);
     postToDelegate([command = std::move(std::get<IncomingCommand>(outcome))](
                        StdioBridgeDelegate& delegate, StdioBridge& self) {

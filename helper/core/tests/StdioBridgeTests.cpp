@@ -186,6 +186,19 @@ TEST_F(StdioBridgeTest, linesOfMegabytesCrossThePipeWholeAndABadOneIsLoggedBound
             "[Brimlet] failed to decode command: " + bad.substr(0, 256) + "... (307200 bytes)\n");
 }
 
+TEST_F(StdioBridgeTest, aCommandLineOverTheLimitIsLoggedOnceAndTheNextCommandsAnswered) {
+  bridge->start();
+  std::thread writer([&] {
+    writeInput(std::string(CommandStreamReader::kMaxLineBytes + 1, 'z') + "\n");
+    writeInput("{\"type\":\"hide\"}\n");
+  });
+  const bool arrived = runUntil([&] { return record.commands.size() == 1 && stderrLines() == 1; });
+  writer.join();
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(record.commands, (std::vector{T::hide}));
+  EXPECT_EQ(stderrText, "[Brimlet] skipped a command line longer than 16777216 bytes\n");
+}
+
 TEST_F(StdioBridgeTest, stopEndsReadingAndLeavesLaterInputUnread) {
   bridge->start();
   writeInput("{\"type\":\"activate\"}\n");
