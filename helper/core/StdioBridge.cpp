@@ -112,7 +112,15 @@ std::size_t estimatedLineLength(const OutgoingEvent& event) {
 
 void StdioBridge::send(OutgoingEvent event) {
   const std::size_t weight = estimatedLineLength(event);
-  if (queuedOutputBytes_.load() + weight > kQueuedOutputLimit) {
+  // An "audioLevel" follows its "audioChunk" and goes where the chunk went: a host that hears
+  // a level must also have had its audio.
+  if (event.type == HelperEventType::audioLevel && droppedAudioChunk_.exchange(false)) return;
+  const bool isChunk = event.type == HelperEventType::audioChunk;
+  // A chunk is taken only while its level (the same event without the audio) fits after it.
+  const std::size_t needed = isChunk && event.chunk ? 2 * weight - event.chunk->size() : weight;
+  const bool fits = queuedOutputBytes_.load() + needed <= kQueuedOutputLimit;
+  if (isChunk) droppedAudioChunk_.store(!fits);
+  if (!fits) {
     if (!droppingEvents_.exchange(true))
       log("stdout is not being read: dropping events until the host reads again");
     return;

@@ -48,7 +48,8 @@ struct StdioStreams {
 // cannot let commands (and the events they will cause) pile up past the pause. Events that come
 // without a command (audio, say) keep coming: one that would take the queue past kQueuedOutputLimit
 // is dropped, and the drops are logged once until the host reads again. No event that fits is
-// dropped.
+// dropped, but for an "audioLevel" whose "audioChunk" was: the two go or are dropped together (a
+// chunk is taken only while its level fits after it).
 //
 // Threading: construct, `start` and destroy on the main thread; `stop`, `send`, `log`,
 // `drainOutput` and the queue's figures from any thread. Destruction ends the reader thread and
@@ -101,6 +102,8 @@ class StdioBridge {
   std::atomic<bool> stopped_{false};
   std::atomic<bool> readingPaused_{false};
   std::atomic<bool> droppingEvents_{false};
+  // The last "audioChunk" was dropped: so is the "audioLevel" that follows it.
+  std::atomic<bool> droppedAudioChunk_{false};
   std::atomic<std::size_t> queuedOutputBytes_{0};
   // Decoded commands posted to the main loop and not yet taken off it.
   std::atomic<std::size_t> pendingCommands_{0};
