@@ -24,19 +24,19 @@ std::vector<CommandLineOutcome> CommandStreamReader::consume(std::string_view by
     // Only the new bytes are searched, so a long line arriving in many reads costs linear time.
     const auto lineFeed = bytes.find('\n');
     const bool ends = lineFeed != std::string_view::npos;
-    const auto piece = bytes.substr(0, lineFeed);
-    if (!skippingLine_ && pending_.size() + piece.size() > maxLineBytes_) {
+    const auto segment = bytes.substr(0, lineFeed);
+    if (!skippingLine_ && pending_.size() + segment.size() > maxLineBytes_) {
       outcomes.emplace_back(OverlongLine{maxLineBytes_});
       skippingLine_ = true;
       emptyPendingLine();
     }
     if (!skippingLine_) {
       if (!ends) {
-        pending_.append(piece);
+        pending_.append(segment);
       } else if (pending_.empty()) {
-        interpretLine(piece, outcomes);  // a line inside one read is not copied
+        interpretLine(segment, outcomes);  // a line inside one read is not copied
       } else {
-        pending_.append(piece);
+        pending_.append(segment);
         interpretLine(pending_, outcomes);
         emptyPendingLine();
       }
