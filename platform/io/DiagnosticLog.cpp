@@ -17,13 +17,14 @@ bool isSocket(int fd) {
   return ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-// tag + message + line feed in at most kMaxLineBytes, cut between characters, never inside one.
-std::string lineOf(std::string_view tag, std::string_view message) {
+// tag + message + line feed in at most `limit` bytes, cut between characters, never inside one.
+std::string lineOf(std::string_view tag, std::string_view message,
+                   std::size_t limit = DiagnosticSink::kMaxLineBytes) {
   std::string line(tag);
   line += message;
-  if (line.size() > DiagnosticSink::kMaxLineBytes - 1) {
+  if (line.size() > limit - 1) {
     constexpr std::string_view kCut = "...";
-    std::size_t end = DiagnosticSink::kMaxLineBytes - 1 - kCut.size();
+    std::size_t end = limit - 1 - kCut.size();
     while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
     line.resize(end);
     line += kCut;
@@ -42,16 +43,18 @@ DiagnosticSink& DiagnosticSink::standardError() {
 }
 
 void DiagnosticSink::write(std::string_view tag, std::string_view message) {
-  if (const std::size_t dropped = dropped_.load()) {
-    const auto report = lineOf(
+  const std::size_t dropped = dropped_.load();
+  // The report leaves in the same write as the line, so it is written only once there is room
+  // again for lines, not into a gap that a short report happens to fit.
+  std::string lines;
+  if (dropped)
+    lines = lineOf(
         tag, std::to_string(dropped) + " diagnostic lines dropped while standard error was full");
-    if (writeOnce(report) == Outcome::full) {
-      dropped_.fetch_add(1);
-      return;
-    }
+  lines += lineOf(tag, message, kMaxLineBytes - lines.size());
+  if (writeOnce(lines) == Outcome::full)
+    dropped_.fetch_add(1);
+  else if (dropped)
     dropped_.fetch_sub(dropped);  // lines dropped meanwhile by other threads stay counted
-  }
-  if (writeOnce(lineOf(tag, message)) == Outcome::full) dropped_.fetch_add(1);
 }
 
 DiagnosticSink::Outcome DiagnosticSink::writeOnce(std::string_view line) {

@@ -12,8 +12,8 @@ namespace platform {
 // Where diagnostic lines go: one descriptor, written so that a reader who stops reading never
 // stops the writer. Each line leaves in one write of at most kMaxLineBytes, which a pipe takes
 // whole or not at all, so lines from several threads never interleave. A line that does not fit
-// now is dropped and counted; the first line that gets through afterwards is preceded by one
-// line, under its own tag, that says how many were dropped.
+// now is dropped and counted; the first line that gets through afterwards is preceded, in the
+// same write, by one line under its own tag that says how many were dropped.
 //
 // A socket is written with a don't-wait flag on each call; any other descriptor that can fill
 // up (a pipe) must be non-blocking itself (see giveNonBlockingDescription).
@@ -26,7 +26,7 @@ class DiagnosticSink {
   // The process's standard error.
   static DiagnosticSink& standardError();
 
-  // Writes tag + message + line feed, cut to kMaxLineBytes.
+  // Writes tag + message + line feed, cut to kMaxLineBytes (less the report of dropped lines).
   void write(std::string_view tag, std::string_view message);
 
   static constexpr std::size_t kMaxLineBytes = PIPE_BUF;

@@ -126,6 +126,30 @@ TEST_P(DiagnosticLogTest, aLongLineIsCutBetweenCharactersToOneWholeWrite) {
 INSTANTIATE_TEST_SUITE_P(Streams, DiagnosticLogTest,
                          ::testing::Values(StreamKind::pipe, StreamKind::socket), caseName);
 
+TEST(DiagnosticLog, theReportWaitsForRoomForTheLineAfterIt) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+  DiagnosticSink sink(fds[1]);
+  const DiagnosticLog log("[Tag] ", sink);
+  // Every page of the pipe taken, each with 100 bytes left: room for a short line, none for a
+  // long one.
+  const std::string block(4096 - 100, 'x');
+  while (::write(fds[1], block.data(), block.size()) > 0) {
+  }
+  const std::string longMessage(400, 'm');
+  log(longMessage);
+  log(longMessage);  // the report would fit in the room left, the line after it would not
+  std::string bytes;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  EXPECT_EQ(bytes.find("[Tag]"), std::string::npos) << "written into a full pipe";
+  log("after");
+  bytes.clear();
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  EXPECT_EQ(bytes, "[Tag] 2 diagnostic lines dropped while standard error was full\n[Tag] after\n");
+  for (int fd : fds) ::close(fd);
+}
+
 TEST(NonBlockingDescription, leavesTheDescriptionThatOthersHoldBlocking) {
   int fds[2];
   ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
