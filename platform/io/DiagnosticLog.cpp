@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -60,8 +59,9 @@ void DiagnosticSink::write(std::string_view tag, std::string_view message) {
 DiagnosticSink::Outcome DiagnosticSink::writeOnce(std::string_view line) {
   std::string ended;
   if (torn_.exchange(false)) {
-    ended = "\n";
-    ended += line;
+    ended.reserve(line.size() + 1);
+    ended.push_back('\n');
+    ended.append(line.data(), line.size());
     line = ended;
   }
   std::size_t written = 0;

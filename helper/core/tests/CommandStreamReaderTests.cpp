@@ -58,8 +58,9 @@ TEST(CommandStreamReader, framesLinesAtLineFeedsOnly) {
        {std::string("{\"type\":\"hide\"}\0\n", 17)},
        {undecodable("{\"type\":\"hide\"}\\x00")}},
       {"a long line that fails is shown as its first bytes and its length",
-       {"\"" + std::string(10'000'000, 'x') + "\n"},
-       {undecodable("\"" + std::string(255, 'x') + "... (10000001 bytes)")}},
+       // Built by append: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string here.
+       {std::string("\"").append(10'000'000, 'x').append("\n")},
+       {undecodable(std::string("\"").append(255, 'x').append("... (10000001 bytes)"))}},
       {"a last line without line feed is not delivered",
        {"{\"type\":\"hide\"}\n{\"type\":\"show\"}"},
        {command(T::hide)}},

@@ -68,7 +68,7 @@ const unreadErrors = {
     resume: () => {},
     lines: (run) => {
       run.text += readAvailable(run.fd);
-      return run.text.split('\n');
+      return run.text.split('\n').slice(0, -1);  // complete lines only
     },
   },
 };
@@ -85,25 +85,38 @@ for (const [kind, stream] of Object.entries(unreadErrors)) {
       helper.send({ type: 'stopRecording' });
       await helper.event('recordingStopped');
 
-      // Once the host reads again, the next diagnostic that gets through first says what was
-      // lost (one sent while the host is still catching up is lost with the rest).
+      // Once the host reads again, every line is either on standard error or counted in a
+      // report that came before a later line. The host sends lines until one of its own is the
+      // last line read and nothing is missing (a line sent while the host is still catching up
+      // may be dropped and counted in the next report).
       stream.resume(run);
-      const report = /^\[Brimlet\] \d+ diagnostic lines dropped while standard error was full$/;
-      // The report, and the whole line after it.
-      const reported = () => {
+      const report = /^\[Brimlet\] (\d+) diagnostic lines dropped while standard error was full$/;
+      const own = '[Brimlet] failed to decode command: not json';
+      let sent = 0;
+      const accounted = () => {
         const lines = stream.lines(run);
-        const at = lines.findIndex((l) => report.test(l));
-        return at !== -1 && at + 2 < lines.length;
+        const reported = lines.map((l) => Number(report.exec(l)?.[1] ?? 0));
+        const dropped = reported.reduce((sum, n) => sum + n, 0);
+        const logged = lines.filter((l) => l.startsWith('[Brimlet] failed to decode')).length;
+        return { lines, reports: reported.filter((n) => n > 0).length, dropped, logged };
       };
-      for (let tries = 0; !reported() && tries < patience / 100; ++tries) {
+      let seen = accounted();
+      while (seen.lines.at(-1) !== own || seen.logged + seen.dropped !== 4_000 + sent) {
+        const { reports, dropped, logged } = seen;
+        const counts = JSON.stringify({ sent, reports, dropped, logged, last: seen.lines.at(-1) });
+        assert.ok(sent < patience / 100, `lines unaccounted for: ${counts}`);
         helper.send('not json');
+        ++sent;
         await sleep(100);
+        seen = accounted();
       }
-      const lines = stream.lines(run);
-      const at = lines.findIndex((l) => report.test(l));
-      assert.notEqual(at, -1, `no report of the dropped lines: ${lines.slice(-3).join(' | ')}`);
-      assert.equal(lines[at + 1], '[Brimlet] failed to decode command: not json');
-      assert.equal(lines.filter((l) => report.test(l)).length, 1);
+      assert.ok(seen.reports >= 1 && seen.dropped > 0, 'nothing was dropped');
+      // Said once: the next line comes alone.
+      const before = seen.lines.length;
+      helper.send('not json');
+      for (let tries = 0; stream.lines(run).length === before && tries < patience / 100; ++tries)
+        await sleep(100);
+      assert.deepEqual(stream.lines(run).slice(before), [own]);
 
       helper.endInput();
       assert.deepEqual((await helper.allEvents()).at(-1), { type: 'closed' });
