@@ -1,5 +1,7 @@
 #include "core/AppDelegate.h"
 
+#include <csignal>
+
 #include "appkit/Screen.h"
 #include "core/MusicControlNotifications.h"
 #include "runloop/RunLoop.h"
@@ -78,6 +80,7 @@ platform::Rect AppDelegate::notchRegion() const {
 void AppDelegate::applicationDidFinishLaunching() {
   platform::Application::shared().setActivationPolicy(platform::ActivationPolicy::accessory);
   startParentWatchdog();
+  endOnTerminationSignals();
   bridge().start();
   send(OutgoingEvent{.type = HelperEventType::ready});
 }
@@ -99,6 +102,19 @@ void AppDelegate::startParentWatchdog() {
           self->terminateHelperImmediately();
         });
       });
+}
+
+void AppDelegate::endOnTerminationSignals() {
+  // A host that ends the helper by a signal (Node's `kill()` sends SIGTERM) gets the same end
+  // as one that closes its input: services and the adapter's process group stopped, "closed"
+  // written while the output still takes it. Without this the signal's default action would
+  // end the process at once and leave the adapter running.
+  terminationSignals_.emplace(std::vector{SIGTERM, SIGINT, SIGHUP},
+                              [weak = weakFactory_.weak()](int /*signal*/) {
+                                auto* self = weak.get();
+                                if (self && !platform::Application::shared().isTerminating())
+                                  self->terminateHelperImmediately();
+                              });
 }
 
 void AppDelegate::stdioBridgeInputDidClose(StdioBridge& /*bridge*/) {

@@ -17,6 +17,7 @@
 #include "core/StdioBridge.h"
 #include "core/StdioBridgeDelegate.h"
 #include "graphics/Geometry.h"
+#include "io/SignalSource.h"
 #include "runloop/MainTask.h"
 #include "runloop/NotificationCenter.h"
 #include "runloop/Timer.h"
@@ -36,7 +37,8 @@ class NotchOverlayPanel;
 // The application delegate: Brimlet's start-up, parent watchdog and shutdown, the dispatcher
 // that turns host commands into model, panel and service calls, and the receiver of the audio
 // and overlay callbacks that become events. It owns the one OverlayState; every other
-// collaborator is created on first use. Main thread only.
+// collaborator is created on first use. From launch on, SIGTERM, SIGINT and SIGHUP end Brimlet
+// as the end of input does. Main thread only.
 class AppDelegate final : public platform::ApplicationDelegate,
                           public StdioBridgeDelegate,
                           public AudioCaptureServiceDelegate {
@@ -110,6 +112,7 @@ class AppDelegate final : public platform::ApplicationDelegate,
 
   // Life cycle.
   void startParentWatchdog();
+  void endOnTerminationSignals();
   void terminateHelperImmediately();
   void cancelAnimationTasks();
   void cancelRevealTask();
@@ -144,6 +147,7 @@ class AppDelegate final : public platform::ApplicationDelegate,
   std::optional<platform::TaskHandle> revealRecordingTask_;
   std::optional<platform::TaskHandle> hideTask_;
   std::optional<platform::Timer> parentWatchTimer_;
+  std::optional<platform::SignalSource> terminationSignals_;
   bool isActivated_ = false;
   std::vector<platform::ObserverToken> musicControlObservers_;
   std::optional<AudioCaptureMode> activeAudioCaptureMode_;

@@ -1,7 +1,7 @@
 // The dispatcher: one handler per host command.
-#include <cstdio>
 
 #include "core/AppDelegate.h"
+#include "io/DiagnosticLog.h"
 #include "runloop/RunLoop.h"
 #include "services/CalendarService.h"
 #include "services/DragDetector.h"
@@ -26,9 +26,7 @@ OverlayPhase phaseOf(HelperResultKind kind) {
   return OverlayPhase::info;
 }
 
-void writeDiagnostic(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-}
+const platform::DiagnosticLog log("[AppDelegate] ");
 
 }  // namespace
 
@@ -79,7 +77,7 @@ void AppDelegate::activate() {
   // act, so the overlay comes back alive without the old session.
   if (hideTask_ && !hideTask_->isFinished()) overlayState_->finishHide();
   cancelHideTask();
-  writeDiagnostic("[AppDelegate] activate received, presenting panel");
+  log("activate received, presenting panel");
   panel().moveToTopOfActiveScreen();
   panel().present();
   overlayState_->activate();
@@ -96,8 +94,7 @@ void AppDelegate::activate() {
       if (auto* self = weak.get()) self->overlayState_->showHelloAnimation = false;
     });
   }
-  writeDiagnostic("[AppDelegate] activate done, phase=" +
-                  std::string(rawValue(overlayState_->phase())));
+  log("activate done, phase=" + std::string(rawValue(overlayState_->phase())));
 }
 
 void AppDelegate::deactivateOverlay() {

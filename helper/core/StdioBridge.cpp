@@ -10,14 +10,17 @@
 namespace brimlet {
 
 StdioStreams StdioStreams::standard() {
+  // Not owned: the process's standard error sink lives for the whole run.
   return {platform::FileHandle::standardInput(), platform::FileHandle::standardOutput(),
-          platform::FileHandle::standardError()};
+          std::shared_ptr<platform::DiagnosticSink>(std::shared_ptr<void>(),
+                                                    &platform::DiagnosticSink::standardError())};
 }
 
 StdioBridge::StdioBridge(platform::WeakPtr<StdioBridgeDelegate> delegate, StdioStreams streams)
     : delegate_(std::move(delegate)),
       mainLoop_(platform::RunLoop::main()),
-      streams_(std::move(streams)) {
+      streams_(std::move(streams)),
+      log_("[Brimlet] ", *streams_.error) {
   PLATFORM_CHECK(mainLoop_.isMainThread());
   // A host that closes our standard output must cost it events, not end the helper.
   std::signal(SIGPIPE, SIG_IGN);
@@ -54,6 +57,10 @@ void StdioBridge::consume(std::string_view bytes) {
   for (auto& outcome : reader_.consume(bytes)) {
     if (auto* undecodable = std::get_if<UndecodableLine>(&outcome)) {
       log("failed to decode command: " + undecodable->shown);
+      continue;
+    }
+    if (auto* overlong = std::get_if<OverlongLine>(&outcome)) {
+      log("skipped a command line longer than " + std::to_string(overlong->limit) + " bytes");
       continue;
     }
     pendingCommands_.fetch_add(1);
@@ -105,7 +112,15 @@ std::size_t estimatedLineLength(const OutgoingEvent& event) {
 
 void StdioBridge::send(OutgoingEvent event) {
   const std::size_t weight = estimatedLineLength(event);
-  if (queuedOutputBytes_.load() + weight > kQueuedOutputLimit) {
+  // An "audioLevel" follows its "audioChunk" and goes where the chunk went: a host that hears
+  // a level must also have had its audio.
+  if (event.type == HelperEventType::audioLevel && droppedAudioChunk_.exchange(false)) return;
+  const bool isChunk = event.type == HelperEventType::audioChunk;
+  // A chunk is taken only while its level (the same event without the audio) fits after it.
+  const std::size_t needed = isChunk && event.chunk ? 2 * weight - event.chunk->size() : weight;
+  const bool fits = queuedOutputBytes_.load() + needed <= kQueuedOutputLimit;
+  if (isChunk) droppedAudioChunk_.store(!fits);
+  if (!fits) {
     if (!droppingEvents_.exchange(true))
       log("stdout is not being read: dropping events until the host reads again");
     return;
@@ -131,10 +146,7 @@ void StdioBridge::progressed() {
 }
 
 void StdioBridge::log(std::string_view message) {
-  std::string line = "[Brimlet] ";
-  line += message;
-  line += '\n';
-  streams_.error->write(line);  // a failed diagnostic has nowhere left to be reported
+  log_(message);
 }
 
 void StdioBridge::drainOutput() {

@@ -10,6 +10,7 @@
 #include "core/CommandStreamReader.h"
 #include "core/OutgoingEvent.h"
 #include "core/StdioBridgeDelegate.h"
+#include "io/DiagnosticLog.h"
 #include "io/FileHandle.h"
 #include "runloop/RunLoop.h"
 #include "runloop/SerialQueue.h"
@@ -21,7 +22,8 @@ namespace brimlet {
 struct StdioStreams {
   std::unique_ptr<platform::FileHandle> input;
   std::unique_ptr<platform::FileHandle> output;
-  std::unique_ptr<platform::FileHandle> error;
+  // Shared with every other diagnostic of the process when it is the standard one.
+  std::shared_ptr<platform::DiagnosticSink> error;
 
   static StdioStreams standard();  // fds 0, 1 and 2
 };
@@ -46,7 +48,8 @@ struct StdioStreams {
 // cannot let commands (and the events they will cause) pile up past the pause. Events that come
 // without a command (audio, say) keep coming: one that would take the queue past kQueuedOutputLimit
 // is dropped, and the drops are logged once until the host reads again. No event that fits is
-// dropped.
+// dropped, but for an "audioLevel" whose "audioChunk" was: the two go or are dropped together (a
+// chunk is taken only while its level fits after it).
 //
 // Threading: construct, `start` and destroy on the main thread; `stop`, `send`, `log`,
 // `drainOutput` and the queue's figures from any thread. Destruction ends the reader thread and
@@ -66,7 +69,8 @@ class StdioBridge {
   void stop();
   // Queues the event for standard output and returns at once.
   void send(OutgoingEvent event);
-  // Writes "[Brimlet] " + message + line feed to standard error now, on the calling thread.
+  // Writes "[Brimlet] " + message + line feed to standard error now, on the calling thread,
+  // or drops it when standard error is full (see platform::DiagnosticSink).
   void log(std::string_view message);
   // Blocks until every event queued so far is written (or has failed to be).
   void drainOutput();
@@ -94,9 +98,12 @@ class StdioBridge {
   platform::RunLoop& mainLoop_;
   CommandStreamReader reader_;  // reading thread only
   StdioStreams streams_;
+  platform::DiagnosticLog log_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> readingPaused_{false};
   std::atomic<bool> droppingEvents_{false};
+  // The last "audioChunk" was dropped: so is the "audioLevel" that follows it.
+  std::atomic<bool> droppedAudioChunk_{false};
   std::atomic<std::size_t> queuedOutputBytes_{0};
   // Decoded commands posted to the main loop and not yet taken off it.
   std::atomic<std::size_t> pendingCommands_{0};

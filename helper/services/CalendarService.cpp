@@ -1,7 +1,5 @@
 #include "services/CalendarService.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "foundation/LocalCalendar.h"
 #include "foundation/OperatingSystemVersion.h"
 #include "foundation/Uuid.h"
+#include "io/DiagnosticLog.h"
 #include "runloop/Check.h"
 #include "runloop/MainTask.h"
 #include "runloop/RunLoop.h"
@@ -25,11 +24,7 @@ using platform::eventkit::EventStore;
 constexpr double kRefreshSeconds = 300;
 constexpr std::size_t kMaxEvents = 6;
 
-void log(const std::string& message) {
-  const std::string line = "[CalendarService] " + message + "\n";
-  // One write, so lines from other threads never interleave with it.
-  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
-}
+const platform::DiagnosticLog log("[CalendarService] ");
 
 void checkMainThread() {
   PLATFORM_CHECK(platform::RunLoop::main().isMainThread());

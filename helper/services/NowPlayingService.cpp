@@ -1,13 +1,11 @@
 #include "services/NowPlayingService.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "bundle/Bundle.h"
 #include "foundation/Date.h"
 #include "imageio/BoundedDecoding.h"
+#include "io/DiagnosticLog.h"
 #include "runloop/RunLoop.h"
 #include "workspace/RunningApplications.h"
 #include "workspace/Workspace.h"
@@ -224,15 +222,8 @@ void NowPlayingService::processLegacyInfo(const InfoDictionary& info) {
 }
 
 void NowPlayingService::log(std::string_view message) {
-  std::string line = "[NowPlayingService] ";
-  line.append(message).push_back('\n');
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const auto written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;  // interrupted writes are retried
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  static const platform::DiagnosticLog log("[NowPlayingService] ");
+  log(message);
 }
 
 }  // namespace brimlet

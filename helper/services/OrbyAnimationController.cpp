@@ -1,22 +1,17 @@
 #include "services/OrbyAnimationController.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "core/OverlayState.h"
 #include "foundation/Date.h"
+#include "io/DiagnosticLog.h"
 #include "runloop/Check.h"
 #include "runloop/RunLoop.h"
 
 namespace brimlet {
 namespace {
 
-void log(const std::string& message) {
-  const std::string line = "[OrbyAnim] " + message + "\n";
-  // One write, so the line never interleaves with another writer's.
-  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
-}
+const platform::DiagnosticLog log("[OrbyAnim] ");
 
 void checkMainThread() {
   PLATFORM_CHECK(platform::RunLoop::main().isMainThread());

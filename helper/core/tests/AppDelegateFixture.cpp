@@ -55,7 +55,7 @@ AppDelegateTest::AppDelegateTest() : bundleFolder(desktop.dir() / "Brimlet") {
         return StdioStreams{
             std::make_unique<FileHandle>(in.readEnd, FileHandle::Ownership::borrowed),
             std::make_unique<FileHandle>(out.writeEnd, FileHandle::Ownership::borrowed),
-            std::make_unique<FileHandle>(err.writeEnd, FileHandle::Ownership::borrowed)};
+            std::make_shared<platform::DiagnosticSink>(err.writeEnd)};
       },
       [this] { return parentProcessId; });
   application.setDelegate(app.get());

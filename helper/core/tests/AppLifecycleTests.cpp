@@ -1,6 +1,11 @@
 // Launching, the music controls, the hello animation and the ways Brimlet ends.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+#include <ostream>
+#include <string>
+
 #include "audio/tests/TestSignals.h"
 #include "core/MusicControlNotifications.h"
 #include "core/tests/AppDelegateFixture.h"
@@ -95,7 +100,19 @@ TEST_F(AppDelegateTest, commandsWrittenToStandardInputReachTheDispatcherInOrder)
   EXPECT_EQ(bridgeLog(), "[Brimlet] failed to decode command: not a command\n");
 }
 
-TEST_F(AppDelegateTest, endOfInputStopsEverythingAndSaysClosedWithoutTheSession) {
+// The ways a host ends the helper without "shutdown": closing its input, or a signal.
+struct HostEnding {
+  const char* name;
+  std::function<void(AppDelegateTest&)> end;
+};
+
+void PrintTo(const HostEnding& ending, std::ostream* os) {
+  *os << ending.name;
+}
+
+class EndedByTheHost : public AppDelegateTest, public ::testing::WithParamInterface<HostEnding> {};
+
+TEST_P(EndedByTheHost, stopsEverythingAndSaysClosedWithoutTheSession) {
   launch();
   command({.type = HelperCommandType::activate});
   command({.type = HelperCommandType::show, .sessionId = "S"});
@@ -104,7 +121,7 @@ TEST_F(AppDelegateTest, endOfInputStopsEverythingAndSaysClosedWithoutTheSession)
   ASSERT_EQ(overlay(), "recording shown mic");
   events();
 
-  in.closeWriteEnd();
+  GetParam().end(*this);
   ASSERT_TRUE(main.loop().runUntil([&] { return exitStatus.has_value(); }));
   EXPECT_EQ(*exitStatus, 0);
   EXPECT_EQ(eventLines(), Lines{R"({"type":"closed"})"});
@@ -118,6 +135,23 @@ TEST_F(AppDelegateTest, endOfInputStopsEverythingAndSaysClosedWithoutTheSession)
   EXPECT_EQ(main.loop().validTimerCount(), 0u);
   EXPECT_EQ(eventLines(), Lines{});
 }
+
+HostEnding bySignal(const char* name, int number) {
+  return {name, [number](AppDelegateTest&) { ASSERT_EQ(std::raise(number), 0); }};
+}
+
+std::string caseName(const ::testing::TestParamInfo<HostEnding>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AppDelegate, EndedByTheHost,
+                         ::testing::Values(HostEnding{"endOfInput",
+                                                      [](AppDelegateTest& test) {
+                                                        test.in.closeWriteEnd();
+                                                      }},
+                                           bySignal("SIGTERM", SIGTERM), bySignal("SIGINT", SIGINT),
+                                           bySignal("SIGHUP", SIGHUP)),
+                         caseName);
 
 TEST_F(AppDelegateTest, shutdownSaysClosedWithTheSessionAsTheLastLine) {
   launch();

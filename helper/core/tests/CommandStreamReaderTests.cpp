@@ -16,6 +16,9 @@ CommandLineOutcome command(T type) {
 CommandLineOutcome undecodable(std::string shown) {
   return UndecodableLine{std::move(shown)};
 }
+CommandLineOutcome overlong(std::size_t limit) {
+  return OverlongLine{limit};
+}
 
 std::vector<CommandLineOutcome> readAll(CommandStreamReader& reader,
                                         const std::vector<std::string>& reads) {
@@ -55,8 +58,9 @@ TEST(CommandStreamReader, framesLinesAtLineFeedsOnly) {
        {std::string("{\"type\":\"hide\"}\0\n", 17)},
        {undecodable("{\"type\":\"hide\"}\\x00")}},
       {"a long line that fails is shown as its first bytes and its length",
-       {"\"" + std::string(10'000'000, 'x') + "\n"},
-       {undecodable("\"" + std::string(255, 'x') + "... (10000001 bytes)")}},
+       // Built by append: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string here.
+       {std::string("\"").append(10'000'000, 'x').append("\n")},
+       {undecodable(std::string("\"").append(255, 'x').append("... (10000001 bytes)"))}},
       {"a last line without line feed is not delivered",
        {"{\"type\":\"hide\"}\n{\"type\":\"show\"}"},
        {command(T::hide)}},
@@ -102,6 +106,52 @@ TEST(CommandStreamReader, aLineOfAMegabyteArrivingInSmallReadsDecodesWhole) {
       outcomes.push_back(std::move(outcome));
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(std::get<IncomingCommand>(outcomes[0]).message, message);
+  EXPECT_LE(reader.pendingLine().capacity(), 64u * 1024) << "the line's memory is kept";
+}
+
+TEST(CommandStreamReader, skipsALineOverTheLimitToItsLineFeedAndReadsOn) {
+  // A limit of 15 bytes: {"type":"hide"} just fits.
+  constexpr std::size_t kLimit = 15;
+  const std::string hide = "{\"type\":\"hide\"}";
+  const std::string longLine(40, 'x');
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<CommandLineOutcome> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a line of the limit is read", {hide + "\n"}, {command(T::hide)}},
+      {"a longer line inside one read",
+       {hide + "\n" + longLine + "\n" + hide + "\n"},
+       {command(T::hide), overlong(kLimit), command(T::hide)}},
+      {"a longer line over many reads is reported once",
+       {"{\"type\":", "\"hide\"} ", longLine, longLine, "\n" + hide + "\n"},
+       {overlong(kLimit), command(T::hide)}},
+      {"a line feed right after the limit ends the skip",
+       {hide, " ", "\n", hide + "\n"},
+       {overlong(kLimit), command(T::hide)}},
+      {"two longer lines in a row",
+       {longLine + "\n" + longLine + "\n"},
+       {overlong(kLimit), overlong(kLimit)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandStreamReader reader(kLimit);
+    EXPECT_EQ(readAll(reader, c.reads), c.expected);
+  }
+}
+
+TEST(CommandStreamReader, anEndlessLineIsReportedAsSoonAsItIsTooLongAndNotKept) {
+  constexpr std::size_t kLimit = 1 << 20;
+  CommandStreamReader reader(kLimit);
+  const std::string read(64 * 1024, '0');
+  // Exactly the limit: still a line that may end.
+  for (std::size_t i = 0; i < kLimit / read.size(); ++i) ASSERT_TRUE(reader.consume(read).empty());
+  EXPECT_EQ(reader.consume(read), (std::vector{overlong(kLimit)}));
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(reader.consume(read).empty());
+  EXPECT_EQ(reader.pendingLine(), "");
+  EXPECT_LE(reader.pendingLine().capacity(), 64u * 1024);
+  EXPECT_EQ(reader.consume("\n{\"type\":\"show\"}\n"), (std::vector{command(T::show)}));
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,7 +98,7 @@ class StdioBridgeTest : public ::testing::Test {
         delegate->weak(),
         StdioStreams{std::make_unique<FileHandle>(in.readEnd, FileHandle::Ownership::borrowed),
                      std::make_unique<FileHandle>(out.writeEnd, FileHandle::Ownership::borrowed),
-                     std::make_unique<FileHandle>(err.writeEnd, FileHandle::Ownership::borrowed)});
+                     std::make_shared<platform::DiagnosticSink>(err.writeEnd)});
   }
 
   ~StdioBridgeTest() override {
@@ -224,6 +226,18 @@ TEST_F(StdioBridgeTest, linesOfMegabytesCrossThePipeWholeAndABadOneIsLoggedBound
   EXPECT_EQ(record.full[0].message, message);
   EXPECT_EQ(stderrText,
             "[Brimlet] failed to decode command: " + bad.substr(0, 256) + "... (307200 bytes)\n");
+}
+
+TEST_F(StdioBridgeTest, aCommandLineOverTheLimitIsLoggedOnceAndTheNextCommandsAnswered) {
+  bridge->start();
+  WritingHost writer(in.writeEnd, 2, [](int i) {
+    return i == 0 ? std::string(CommandStreamReader::kMaxLineBytes + 1, 'z') + "\n"
+                  : std::string("{\"type\":\"hide\"}\n");
+  });
+  ASSERT_TRUE(runUntil([&] { return record.commands.size() == 1 && stderrLines() == 1; }));
+  writer.join();
+  EXPECT_EQ(record.commands, (std::vector{T::hide}));
+  EXPECT_EQ(stderrText, "[Brimlet] skipped a command line longer than 16777216 bytes\n");
 }
 
 TEST_F(StdioBridgeTest, stopEndsReadingAndLeavesLaterInputUnread) {
@@ -434,6 +448,67 @@ TEST_F(StdioBridgeTest, eventsPastTheQueueLimitAreDroppedWithOneMessageUntilTheH
   main.loop().runUntilIdle();
   EXPECT_EQ(stderrLines(), 1u);
 }
+
+// How much room the queue has left before an audio pair, against what the pair needs.
+struct RoomCase {
+  const char* name;
+  std::ptrdiff_t roomBeyondTheChunk;  // the room is the chunk's estimated weight plus this
+  bool pairWritten;
+};
+
+void PrintTo(const RoomCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AudioPairAtTheQueueLimit : public StdioBridgeTest,
+                                 public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(AudioPairAtTheQueueLimit, aChunkAndItsLevelAreWrittenOrDroppedTogether) {
+  // The queue's estimate of a line: 128 bytes and its texts.
+  const std::string session = "S";
+  const std::string chunk(4096, 'A');
+  const std::size_t chunkWeight = 128 + session.size() + chunk.size();
+  const auto room = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(chunkWeight) +
+                                             GetParam().roomBeyondTheChunk);
+  const std::string prompt(StdioBridge::kQueuedOutputLimit - room - 128, 'p');
+  bridge->send({.type = HelperEventType::orbyPromptSubmitted, .prompt = prompt});
+  ASSERT_EQ(bridge->queuedOutputBytes(), StdioBridge::kQueuedOutputLimit - room);
+  bridge->send({.type = HelperEventType::audioChunk,
+                .sessionId = session,
+                .captureMode = HelperCaptureMode::session,
+                .chunk = chunk,
+                .level = 0.5});
+  bridge->send({.type = HelperEventType::audioLevel,
+                .sessionId = session,
+                .captureMode = HelperCaptureMode::session,
+                .level = 0.5});
+
+  const std::size_t expectedLines = GetParam().pairWritten ? 3 : 1;
+  ResumedHost host(out.readEnd, expectedLines, main.loop());
+  ASSERT_TRUE(main.loop().runUntil([&] { return host.done(); }, std::chrono::seconds(20)));
+  bridge->drainOutput();
+  // The types of the lines, each read from the line's start (the first line is 16 MiB long).
+  std::vector<std::string> types;
+  const std::string text = host.text() + readStdout();
+  for (std::size_t start = 0; start < text.size(); start = text.find('\n', start) + 1) {
+    const std::size_t from = text.find("\"type\":\"", start) + 8;
+    types.push_back(text.substr(from, text.find('"', from) - from));
+  }
+  if (GetParam().pairWritten)
+    EXPECT_EQ(types, (std::vector<std::string>{"orbyPromptSubmitted", "audioChunk", "audioLevel"}));
+  else
+    EXPECT_EQ(types, (std::vector<std::string>{"orbyPromptSubmitted"}));
+}
+
+std::string caseName(const ::testing::TestParamInfo<RoomCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(StdioBridge, AudioPairAtTheQueueLimit,
+                         ::testing::Values(RoomCase{"theChunkDoesNotFit", -1, false},
+                                           RoomCase{"onlyTheChunkFits", 64, false},
+                                           RoomCase{"bothFit", 128 + 1, true}),
+                         caseName);
 
 }  // namespace
 }  // namespace brimlet

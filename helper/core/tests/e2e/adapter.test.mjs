@@ -66,6 +66,10 @@ async function eventually(condition) {
 const ways = {
   shutdown: (helper) => helper.send({ type: 'shutdown' }),
   'end of input': (helper) => helper.endInput(),
+  // Hosts end their children by signals too (Node's `kill()` sends SIGTERM).
+  SIGTERM: (helper) => helper.child.kill('SIGTERM'),
+  SIGINT: (helper) => helper.child.kill('SIGINT'),
+  SIGHUP: (helper) => helper.child.kill('SIGHUP'),
 };
 
 for (const [way, end] of Object.entries(ways)) {
@@ -87,6 +91,7 @@ for (const [way, end] of Object.entries(ways)) {
     end(helper);
     // Both pipes end once the helper and every process holding them have ended.
     assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+    assert.deepEqual(helper.events().at(-1), { type: 'closed' });
     assert.deepEqual(groupMembers(adapter), []);
     rmSync(bundle, { recursive: true, force: true });
   });

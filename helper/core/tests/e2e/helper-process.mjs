@@ -71,24 +71,30 @@ class LineLog {
 // One helper process whose standard streams are the test's pipes. `command` and `args` start
 // something else that passes those streams on to brimlet (a parent that will die, say);
 // `input`, a descriptor the test keeps open, then replaces the input pipe, which Node closes
-// when the process it started exits.
+// when the process it started exits. With `readErrors` false nothing reads standard error until
+// the test calls readErrors(), as with a host that forgot to; `errors`, a descriptor, replaces the
+// standard error pipe.
 export class HelperProcess {
-  constructor({ command = brimletPath, args = [], input } = {}) {
+  constructor({ command = brimletPath, args = [], input, errors, readErrors = true } = {}) {
     this.desktop = freshDesktop();
     this.input = input;
     this.child = spawn(command, args, {
-      stdio: [input ?? 'pipe', 'pipe', 'pipe'],
+      stdio: [input ?? 'pipe', 'pipe', errors ?? 'pipe'],
       env: { ...process.env, PLATFORM_DESKTOP_DIR: this.desktop },
     });
     // Writes after the helper has gone are not a failure.
     this.child.stdin?.on('error', () => {});
     this.stdout = new LineLog(this.child.stdout);
-    this.stderr = new LineLog(this.child.stderr);
+    if (readErrors && errors === undefined) this.readErrors();
     this.exited = new Promise((resolve) => {
       this.child.on('exit', (code, signal) => resolve({ code, signal }));
     });
     // 'close' comes once the process has exited and every holder of its pipes has let go.
     this.child.on('close', () => rmSync(this.desktop, { recursive: true, force: true }));
+  }
+
+  readErrors() {
+    this.stderr ??= new LineLog(this.child.stderr);
   }
 
   // Writes a command object as one line, or a raw line as given.
@@ -120,7 +126,10 @@ export class HelperProcess {
 
   async exit() {
     await this.stdout.untilEnd();
-    await this.stderr.untilEnd();
+    if (this.child.stderr) {
+      this.readErrors();
+      await this.stderr.untilEnd();
+    }
     return this.exited;
   }
 }
