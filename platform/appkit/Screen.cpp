@@ -1,6 +1,6 @@
 #include "appkit/Screen.h"
+#include "io/DiagnosticLog.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace platform {
@@ -10,7 +10,7 @@ ScreenConfiguration readConfiguration() {
   try {
     return currentScreenConfiguration();
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "[platform] screens unavailable: %s\n", e.what());
+    DiagnosticLog("[platform] ")(std::string("screens unavailable: ") + e.what());
     return {};
   }
 }

@@ -13,6 +13,7 @@
 #include "appkit/WindowHostingView.h"
 #include "appkit/WindowList.h"
 #include "desktop/StateFile.h"
+#include "io/DiagnosticLog.h"
 #include "runloop/RunLoop.h"
 #include "runloop/Timer.h"
 
@@ -96,7 +97,7 @@ void write(const std::filesystem::path& folder, const ui::Bitmap& pixels, const 
                        });
   if (written) return;
   std::filesystem::remove(dumpPath, error);
-  std::fprintf(stderr, "[platform] window pictures: cannot write %s\n", picturePath.c_str());
+  DiagnosticLog("[platform] ")("window pictures: cannot write " + picturePath.string());
 }
 
 void capture(int number, bool deadlinePassed) {
@@ -123,8 +124,8 @@ void capture(int number, bool deadlinePassed) {
     rendered = tree.render();
   } catch (const std::invalid_argument& e) {
     // A screen of NaN, infinite or absurd size gives such a window: there is nothing to draw.
-    std::fprintf(stderr, "[platform] window pictures: window %d not pictured: %s\n", number,
-                 e.what());
+    DiagnosticLog("[platform] ")("window pictures: window " + std::to_string(number) +
+                                 " not pictured: " + e.what());
     return;
   }
   auto pixels = std::move(*rendered);

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
 #include "desktop/DesktopState.h"
 #include "desktop/StateFile.h"
 #include "eventkit/ICalendarFile.h"
+#include "io/DiagnosticLog.h"
 
 namespace platform::eventkit {
 namespace {
@@ -89,9 +89,8 @@ void CalendarFolder::report(const std::string& name, const std::string& reason) 
   auto [at, isNew] = reported_.try_emplace(name, reason);
   if (!isNew && at->second == reason) return;
   at->second = reason;
-  std::fprintf(stderr, "[platform] calendars: skipped \"%.*s\": %s\n",
-               static_cast<int>(std::min(name.size(), kEchoedNameBytes)), name.data(),
-               reason.c_str());
+  DiagnosticLog("[platform] ")("calendars: skipped \"" + name.substr(0, kEchoedNameBytes) +
+                               "\": " + reason);
 }
 
 }  // namespace platform::eventkit

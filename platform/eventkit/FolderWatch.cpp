@@ -3,8 +3,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
+#include "io/DiagnosticLog.h"
 #include "io/FileHandle.h"
 #include "runloop/RunLoop.h"
 
@@ -14,13 +17,14 @@ FolderWatch::FolderWatch(const std::filesystem::path& folder, std::function<void
     : changed_(std::make_shared<std::function<void()>>(std::move(changed))) {
   const int notify = ::inotify_init1(IN_CLOEXEC);
   if (notify < 0) {
-    std::perror("[platform] calendars: no file notifications");
+    DiagnosticLog("[platform] ")(std::string("calendars: no file notifications: ") +
+                                 std::strerror(errno));
     return;
   }
   // A file is read once whole: creating and writing it tell nothing until it is closed.
   constexpr uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
   if (::inotify_add_watch(notify, folder.c_str(), kChanges) < 0) {
-    std::fprintf(stderr, "[platform] calendars: cannot watch %s\n", folder.c_str());
+    DiagnosticLog("[platform] ")("calendars: cannot watch " + folder.string());
     ::close(notify);
     return;
   }

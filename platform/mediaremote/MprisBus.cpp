@@ -1,4 +1,5 @@
 #include "mediaremote/MprisBus.h"
+#include "io/DiagnosticLog.h"
 
 #include <unistd.h>
 
@@ -20,10 +21,7 @@ constexpr const char* kBusName = "org.freedesktop.DBus";
 constexpr int kCallTimeoutMs = 1000;
 
 void log(std::string_view message) {
-  std::string line = "[MediaRemote] ";
-  line.append(message).append("\n");
-  // One write, so that the line is not interleaved with other threads' output.
-  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+  DiagnosticLog("[MediaRemote] ")(message);
 }
 
 bool isPlayerName(std::string_view name) {

@@ -1,6 +1,6 @@
 #include "ui/Resolver.h"
+#include "io/DiagnosticLog.h"
 
-#include <cstdio>
 
 namespace platform::ui::detail {
 namespace {
@@ -25,7 +25,7 @@ StateScope* currentStateScope() {
 }
 
 void logStateMismatch() {
-  std::fprintf(stderr, "[ui] view state slot changed type; the state starts over\n");
+  DiagnosticLog("[ui] ")("view state slot changed type; the state starts over");
 }
 
 bool isEmptyElement(const Element& e) {
@@ -86,7 +86,7 @@ const Environment* Resolver::withStackAxis(const Environment* base,
 void Resolver::reportDuplicateIds(ElementId list) {
   // Lists are evaluated again and again (several times a second while something animates).
   if (ctx_.listsWithDuplicateIds && !ctx_.listsWithDuplicateIds->insert(list).second) return;
-  std::fprintf(stderr, "[ui] ForEach: duplicate id; told apart by position\n");
+  DiagnosticLog("[ui] ")("ForEach: duplicate id; told apart by position");
 }
 
 void Resolver::addFlattened(const View& view, ElementId segment, Element& parent,

@@ -1,7 +1,7 @@
 #include "ui/Symbols.h"
+#include "io/DiagnosticLog.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <numbers>
 #include <set>
@@ -173,8 +173,8 @@ const SymbolDrawing& symbolOrPlaceholder(std::string_view name) {
                                           fill(ellipse(Rect(0.42, 0.42, 0.16, 0.16)))}};
   static std::set<std::string, std::less<>> logged;
   if (logged.insert(std::string(name)).second)
-    std::fprintf(stderr, "[ui] no drawing for symbol \"%.*s\"; drawing a placeholder\n",
-                 static_cast<int>(name.size()), name.data());
+    DiagnosticLog("[ui] ")("no drawing for symbol \"" + std::string(name) +
+                           "\"; drawing a placeholder");
   return placeholder;
 }
 

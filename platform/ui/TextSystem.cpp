@@ -4,12 +4,12 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <unordered_map>
 
+#include "io/DiagnosticLog.h"
 #include "ui/TextLayoutCache.h"
 #include "ui/TextShownPart.h"
 #include "ui/ValueKey.h"
@@ -199,9 +199,9 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
     FcConfigParseAndLoadFromMemory(
         config, reinterpret_cast<const FcChar8*>(fallbackRules().c_str()), FcFalse);
     if (!fallback) {
-      std::fprintf(stderr,
-                   "[ui] fallback fonts missing (fonts-noto-core, fonts-noto-cjk, "
-                   "fonts-noto-color-emoji); other scripts and emoji draw as boxes\n");
+      DiagnosticLog("[ui] ")(
+          "fallback fonts missing (fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji); "
+          "other scripts and emoji draw as boxes");
     }
   }
   // The pinned set becomes the process's current configuration before Pango starts, so the
@@ -209,9 +209,9 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
   if (pinned_) {
     FcConfigSetCurrent(config);
   } else {
-    std::fprintf(stderr,
-                 "[ui] pinned fonts missing (fonts-inter, fonts-quicksand, "
-                 "fonts-jetbrains-mono); text uses the system's fonts\n");
+    DiagnosticLog("[ui] ")(
+        "pinned fonts missing (fonts-inter, fonts-quicksand, fonts-jetbrains-mono); text uses "
+        "the system's fonts");
   }
   impl_->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   FcConfigDestroy(config);

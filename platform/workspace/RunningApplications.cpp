@@ -1,6 +1,5 @@
 #include "workspace/RunningApplications.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -9,6 +8,7 @@
 #include "desktop/DescriptionFile.h"
 #include "desktop/DesktopState.h"
 #include "desktop/StateFile.h"
+#include "io/DiagnosticLog.h"
 
 namespace platform {
 namespace {
@@ -32,7 +32,7 @@ void writeList(const char* name, const json& list) {
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
   if (!replaceStateFile(path, list.dump(2) + "\n"))
-    std::fprintf(stderr, "[platform] workspace: cannot write %s\n", path.c_str());
+    DiagnosticLog("[platform] ")("workspace: cannot write " + path.string());
 }
 
 bool isString(const json& entry, const char* key) {
