@@ -149,5 +149,70 @@ TEST_F(OutsideInputTest, aTruncatedOrReplacedFileIsReadFromItsStart) {
       (std::vector<std::string>{"elsewhere 5 1000,4", "elsewhere 5 1000,5", "elsewhere 5 1000,6"}));
 }
 
+// A rewrite of the file, however it is made, is read from its start, each time it is made.
+struct Rewrite {
+  const char* name;
+  const char* shellScript;             // $F is the input file
+  std::vector<std::string> delivered;  // by each rewrite
+};
+
+void PrintTo(const Rewrite& rewrite, std::ostream* out) {
+  *out << rewrite.name;
+}
+
+class OutsideInputRewriteTest : public OutsideInputTest,
+                                public testing::WithParamInterface<Rewrite> {};
+
+TEST_P(OutsideInputRewriteTest, isReadFromItsStartEveryTime) {
+  OutsideInput input;
+  append("move 1000 1\n");
+  waitFor(1);
+  const auto file = OutsideInput::inputFile().string();
+  std::vector<std::string> expected{"elsewhere 5 1000,1"};
+  for (int time = 0; time < 3; ++time) {
+    appendFromAnotherProcess(std::string("F=") + file + "; " + GetParam().shellScript);
+    expected.insert(expected.end(), GetParam().delivered.begin(), GetParam().delivered.end());
+    waitFor(expected.size());
+  }
+  main.loop().runUntilIdle();
+  EXPECT_EQ(log, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OutsideInputRewriteTest,
+    testing::Values(
+        Rewrite{"inPlaceWithTheSameText", "echo \"move 1000 1\" > $F", {"elsewhere 5 1000,1"}},
+        Rewrite{"inPlaceWithOtherTextOfTheSameSize",
+                "echo \"move 1000 2\" > $F",
+                {"elsewhere 5 1000,2"}},
+        Rewrite{"inPlaceLonger",
+                "printf \"move 1000 22\\nmove 1000 3\\n\" > $F",
+                {"elsewhere 5 1000,22", "elsewhere 5 1000,3"}},
+        Rewrite{"inPlaceShorter", "echo \"move 9 4\" > $F", {"elsewhere 5 9,4"}},
+        Rewrite{"removedAndMadeAgain", "rm $F; echo \"move 1000 5\" > $F", {"elsewhere 5 1000,5"}},
+        Rewrite{"replacedByARename",
+                "echo \"move 1000 6\" > $F.new; mv $F.new $F",
+                {"elsewhere 5 1000,6"}}),
+    [](const testing::TestParamInfo<Rewrite>& rewrite) { return std::string(rewrite.param.name); });
+
+TEST_F(OutsideInputTest, aRemovedFolderIsSaidSoAndInputResumesOnceItIsMadeAgain) {
+  OutsideInput input;
+  append("move 1000 1\n");
+  waitFor(1);
+  testing::internal::CaptureStderr();
+  std::filesystem::remove_all(desktop.dir());
+  std::filesystem::create_directory(desktop.dir());
+  append("move 1000 2\n");
+  waitFor(2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.back(), "elsewhere 5 1000,2");
+  EXPECT_NE(errors.find("[platform] input-events: the desktop-state folder is gone"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("[platform] input-events: the desktop-state folder is back"),
+            std::string::npos)
+      << errors;
+}
+
 }  // namespace
 }  // namespace platform
