@@ -26,8 +26,10 @@ constexpr std::uint32_t kAncestorMask = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN
 std::optional<FolderChange::Kind> entryKind(std::uint32_t mask) {
   if (mask & IN_MODIFY) return FolderChange::Kind::modified;
   if (mask & IN_CLOSE_WRITE) return FolderChange::Kind::written;
-  if (mask & (IN_CREATE | IN_MOVED_TO)) return FolderChange::Kind::added;
-  if (mask & (IN_DELETE | IN_MOVED_FROM)) return FolderChange::Kind::removed;
+  if (mask & IN_CREATE) return FolderChange::Kind::created;
+  if (mask & IN_MOVED_TO) return FolderChange::Kind::movedIn;
+  if (mask & IN_DELETE) return FolderChange::Kind::deleted;
+  if (mask & IN_MOVED_FROM) return FolderChange::Kind::movedOut;
   return std::nullopt;
 }
 

@@ -15,8 +15,10 @@ struct FolderChange {
   enum class Kind {
     modified,    // an entry's contents changed: a write or a truncation
     written,     // a writer closed an entry it had open for writing
-    added,       // an entry was created or moved in
-    removed,     // an entry was deleted or moved out
+    created,     // an entry was made
+    movedIn,     // an entry was moved in (an atomic replacement is one)
+    deleted,     // an entry was deleted
+    movedOut,    // an entry was moved out
     folderGone,  // the folder itself was removed or moved away
     folderBack,  // the folder is there again; anything in it may be new
     overflow,    // notifications were lost: anything may have changed

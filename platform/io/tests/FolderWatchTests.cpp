@@ -24,10 +24,14 @@ std::string describe(const FolderChange& change) {
       return "modified " + change.name;
     case Kind::written:
       return "written " + change.name;
-    case Kind::added:
-      return "added " + change.name;
-    case Kind::removed:
-      return "removed " + change.name;
+    case Kind::created:
+      return "created " + change.name;
+    case Kind::movedIn:
+      return "moved in " + change.name;
+    case Kind::deleted:
+      return "deleted " + change.name;
+    case Kind::movedOut:
+      return "moved out " + change.name;
     case Kind::folderGone:
       return "gone";
     case Kind::folderBack:
@@ -100,12 +104,12 @@ TEST_F(FolderWatchTest, reportsWritesAdditionsAndRemovalsOfEntries) {
   ASSERT_TRUE(watch.isWatching());
   writeFile(root / "a", "x");
   const auto first = recorder.until("written a");
-  EXPECT_TRUE(contains(first, "added a"));
+  EXPECT_TRUE(contains(first, "created a"));
   EXPECT_TRUE(contains(first, "modified a"));
   fs::rename(root / "a", root / "b");
-  EXPECT_TRUE(contains(recorder.until("added b"), "removed a"));
+  EXPECT_TRUE(contains(recorder.until("moved in b"), "moved out a"));
   fs::remove(root / "b");
-  recorder.until("removed b");
+  recorder.until("deleted b");
 }
 
 TEST_F(FolderWatchTest, aFolderRemovedAndMadeAgainIsWatchedAgain) {

@@ -1,7 +1,8 @@
 // The real helper's overlay touched as a user touches it: pointer lines appended to the
 // desktop's input file reach the panel, and the host hears what the user did.
 import assert from 'node:assert/strict';
-import { appendFileSync } from 'node:fs';
+import { appendFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { test } from 'node:test';
@@ -52,4 +53,57 @@ test('a click on the alive island tells the host Orby was tapped', options, asyn
   assert.deepEqual(await tapUntil(helper, island, 'orbyTapped'), { type: 'orbyTapped' });
   helper.send({ type: 'shutdown' });
   assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+});
+
+// One screen of 1366 x 768 points at scale 1; then, beside it, one of 1920 x 1080 at scale 2
+// whose top edge lines up with the first one's (window-server y 0 is the top of both).
+const oneScreen = JSON.stringify({
+  mainDisplayId: 1,
+  screens: [{ frame: [0, 0, 1366, 768], backingScale: 1, screenNumber: 1 }],
+});
+const twoScreens = JSON.stringify({
+  mainDisplayId: 1,
+  screens: [
+    { frame: [0, 0, 1366, 768], backingScale: 1, screenNumber: 1 },
+    { frame: [1366, -312, 1920, 1080], backingScale: 2, screenNumber: 2 },
+  ],
+});
+
+// Waits until the pictures folder holds a picture of `width` x `height` pixels.
+async function pictureOfSize(folder, width, height) {
+  const seen = new Set();
+  for (const deadline = Date.now() + patience; Date.now() < deadline; await delay(100)) {
+    for (const name of readdirSync(folder).filter((n) => n.endsWith('.png'))) {
+      const png = readFileSync(join(folder, name));
+      seen.add(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`);
+      if (png.readUInt32BE(16) === width && png.readUInt32BE(20) === height) return;
+    }
+  }
+  assert.fail(`no picture of ${width}x${height}; seen: ${[...seen].join(', ')}`);
+}
+
+test('the running panel follows a display change to the new screen and its size', options, async () => {
+  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
+  const helper = new HelperProcess({
+    files: { 'screens.json': oneScreen },
+    env: { PLATFORM_WINDOW_PICTURES_DIR: pictures },
+  });
+  try {
+    await helper.event('ready');
+    helper.send({ type: 'activate' });
+    await pictureOfSize(pictures, 683, 384);  // half the screen each way, at scale 1
+    // The pointer goes where the new screen will be, and then the screen is attached.
+    appendFileSync(join(helper.desktop, 'input-events'), 'move 2300 500\n');
+    writeFileSync(join(helper.desktop, 'screens.json'), twoScreens);
+    await pictureOfSize(pictures, 1920, 1080);  // 960 x 540 points at scale 2
+    // Orby's island now hangs from the top of the second screen, left of its centre.
+    assert.deepEqual(await tapUntil(helper, { x: 2309, y: 12 }, 'orbyTapped'), {
+      type: 'orbyTapped',
+    });
+    helper.send({ type: 'shutdown' });
+    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+  } finally {
+    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
+    rmSync(pictures, { recursive: true, force: true });
+  }
 });
