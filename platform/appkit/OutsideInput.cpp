@@ -12,6 +12,7 @@
 #include "appkit/EventRouting.h"
 #include "appkit/InputFileFollower.h"
 #include "appkit/InputLine.h"
+#include "appkit/OutsideDrag.h"
 #include "appkit/Screen.h"
 #include "desktop/DesktopState.h"
 #include "io/FolderWatch.h"
@@ -29,17 +30,32 @@ double mainScreenTop() {
   return all.empty() ? 0 : all.front().frame.maxY();
 }
 
+void skipped(const std::string& line, const std::string& reason) {
+  std::fprintf(stderr, "[platform] %s: skipped \"%.*s\": %s\n", kFileName,
+               static_cast<int>(std::min(line.size(), kEchoedBytes)), line.data(), reason.c_str());
+}
+
 void deliver(const std::vector<std::string>& lines) {
   const double top = mainScreenTop();
   for (const auto& line : lines) {
     auto parsed = parseInputLine(line, top);
     if (const auto* error = std::get_if<InputLineError>(&parsed)) {
-      std::fprintf(stderr, "[platform] %s: skipped \"%.*s\": %s\n", kFileName,
-                   static_cast<int>(std::min(line.size(), kEchoedBytes)), line.data(),
-                   error->reason.c_str());
-      continue;
+      skipped(line, error->reason);
+    } else if (const auto* payload = std::get_if<CarriedPayload>(&parsed)) {
+      beginOutsideDrag(*payload);
+    } else if (const auto* drop = std::get_if<CarriedDrop>(&parsed)) {
+      if (!isCarryingOutsideDrag()) skipped(line, "nothing is carried");
+      dropOutsideDrag(drop->at);
+    } else {
+      for (const Event& event : std::get<std::vector<Event>>(parsed)) {
+        // While another application's drag is carried, the button is held there.
+        if (event.type == EventType::leftMouseDragged && isCarryingOutsideDrag()) {
+          moveOutsideDrag(event.locationInScreen);
+        } else {
+          postEvent(event);
+        }
+      }
     }
-    for (const Event& event : std::get<std::vector<Event>>(parsed)) postEvent(event);
   }
 }
 
