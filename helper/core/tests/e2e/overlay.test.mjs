@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { appendFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as delay } from 'node:timers/promises';
 import { test } from 'node:test';
 
@@ -100,6 +101,80 @@ test('the running panel follows a display change to the new screen and its size'
     assert.deepEqual(await tapUntil(helper, { x: 2309, y: 12 }, 'orbyTapped'), {
       type: 'orbyTapped',
     });
+    helper.send({ type: 'shutdown' });
+    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+  } finally {
+    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
+    rmSync(pictures, { recursive: true, force: true });
+  }
+});
+
+// Waits until a dump in the pictures folder holds every one of `texts`.
+async function dumpWith(folder, texts) {
+  for (const deadline = Date.now() + patience; Date.now() < deadline; await delay(100)) {
+    for (const name of readdirSync(folder).filter((n) => n.endsWith('.txt'))) {
+      const dump = readFileSync(join(folder, name), 'utf8');
+      if (texts.every((text) => dump.includes(text))) return;
+    }
+  }
+  assert.fail(`no picture's dump holds ${texts.join(', ')}`);
+}
+
+// A helper whose panel has been expanded by a rest on the island, with `tasks`.
+async function expandedHelper(pictures, tasks) {
+  const helper = new HelperProcess({ env: { PLATFORM_WINDOW_PICTURES_DIR: pictures } });
+  await helper.event('ready');
+  helper.send({ type: 'activate' });
+  if (tasks) helper.send({ type: 'updateTasks', tasks, currentTaskId: tasks[0].id });
+  appendFileSync(join(helper.desktop, 'input-events'), `move ${island.x} ${island.y}\n`);
+  await dumpWith(pictures, ['"Ask Orby"']);
+  return helper;
+}
+
+function userInput(helper, lines) {
+  appendFileSync(join(helper.desktop, 'input-events'), lines.map((l) => `${l}\n`).join(''));
+}
+
+test('a sideways scroll from outside brings the task chips beyond the second column', options, async () => {
+  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
+  const tasks = [1, 2, 3, 4, 5, 6, 7, 8].map((n) => ({
+    id: `t${n}`, title: `Task ${n}`, status: 'running', progress: n / 10,
+  }));
+  const helper = await expandedHelper(pictures, tasks);
+  try {
+    // The chips' scroll view shows two columns of two; the first column sits under x 680.
+    await dumpWith(pictures, ['"taskScroller"']);
+    userInput(helper, ['scroll 700 110 0 -300']);  // to the end: the third and fourth columns
+    await delay(300);
+    assert.deepEqual(await tapUntil(helper, { x: 680, y: 100 }, 'taskTapped'), {
+      type: 'taskTapped',
+      taskId: 't5',
+    });
+    helper.send({ type: 'shutdown' });
+    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+  } finally {
+    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
+    rmSync(pictures, { recursive: true, force: true });
+  }
+});
+
+test('a file and a link dropped from outside on the expanded panel land on its shelf', options, async () => {
+  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
+  const photo = fileURLToPath(new URL('../../../../docs/pictures/expanded.png', import.meta.url));
+  const helper = await expandedHelper(pictures, [
+    { id: 't1', title: 'Summarise inbox', status: 'running', progress: 0.4 },
+  ]);
+  try {
+    userInput(helper, [
+      `carry file ${photo}`,
+      'drag 756 100',
+      'drop 756 100',
+      'carry url https://example.com/notes',
+      'drag 756 100',
+      'drop 756 100',
+    ]);
+    // Two tiles: the picture's thumbnail with its badge, and the link's globe.
+    await dumpWith(pictures, ['Shelf', '"2"', '"PNG"', '"globe"']);
     helper.send({ type: 'shutdown' });
     assert.deepEqual(await helper.exit(), { code: 0, signal: null });
   } finally {
