@@ -19,9 +19,9 @@ namespace {
 constexpr std::uint32_t kFolderMask = IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO |
                                       IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF |
                                       IN_ONLYDIR;
-// Above the folder, only what removes it or brings it (or a folder on its way) back matters.
-constexpr std::uint32_t kAncestorMask = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM |
-                                        IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// Above a missing folder, only what brings it (or a folder on its way) back matters.
+constexpr std::uint32_t kAncestorMask =
+    IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::optional<FolderChange::Kind> entryKind(std::uint32_t mask) {
   if (mask & IN_MODIFY) return FolderChange::Kind::modified;
@@ -43,29 +43,41 @@ struct FolderWatch::Watches {
   int folderWatch = -1;
   dev_t folderDevice = 0;  // the watched folder's identity
   ino_t folderInode = 0;
-  // The nearest existing folder above, watched all along: its entries' removal tells of the
-  // folder's even while something still holds the folder (an open file in it, a working
-  // directory), and their creation of its return.
+  // While the folder is missing: the nearest existing folder above it, which tells of its
+  // return (or of a folder on its way back).
   int ancestorWatch = -1;
   std::filesystem::path ancestor;
 
   // Brings the watches in line with what is there now, reporting the folder's going and return.
   void refresh(std::vector<FolderChange>& changes) {
     struct stat info {};
-    const bool present = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    bool present = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     if (folderWatch >= 0 &&
         (!present || info.st_dev != folderDevice || info.st_ino != folderInode)) {
       ::inotify_rm_watch(notify, folderWatch);  // a moved folder's watch would follow it
       folderWatch = -1;
       changes.push_back({FolderChange::Kind::folderGone, {}});
     }
-    watchNearestAncestor();
-    if (folderWatch >= 0 || !present) return;
+    if (folderWatch < 0 && !(present && watchFolder(info, changes))) {
+      watchNearestAncestor();
+      // The folder may have come back while the ancestor's watch was set up.
+      present = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+      if (present) watchFolder(info, changes);
+    }
+    if (folderWatch >= 0 && ancestorWatch >= 0) {
+      // A busy folder above (a shared temporary folder) would wake the watch for nothing.
+      ::inotify_rm_watch(notify, ancestorWatch);
+      ancestorWatch = -1;
+    }
+  }
+
+  bool watchFolder(const struct stat& info, std::vector<FolderChange>& changes) {
     folderWatch = ::inotify_add_watch(notify, folder.c_str(), kFolderMask);
-    if (folderWatch < 0) return;
+    if (folderWatch < 0) return false;
     folderDevice = info.st_dev;
     folderInode = info.st_ino;
     changes.push_back({FolderChange::Kind::folderBack, {}});
+    return true;
   }
 
   void watchNearestAncestor() {
@@ -103,6 +115,9 @@ struct FolderWatch::Watches {
         } else if (const auto kind = entryKind(event.mask)) {
           changes.push_back({*kind, std::move(name)});
         }
+        // The folder's own word of its removal waits for whatever still holds it; the
+        // removal of its entries usually comes just before.
+        recheck = recheck || (event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0;
       } else if (event.wd == ancestorWatch && ancestorWatch >= 0) {
         if (itself) {
           ::inotify_rm_watch(notify, ancestorWatch);

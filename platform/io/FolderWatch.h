@@ -29,7 +29,9 @@ struct FolderChange {
 
 // The kernel's change notifications of one folder, kept up across the folder's removal: while
 // the folder is missing, the watch waits on the nearest folder above it that exists, and
-// watches the folder again as soon as it is there (reported as `folderBack`). Watching begins
+// watches the folder again as soon as it is there (reported as `folderBack`). A removed folder
+// is reported gone as its entries are removed, or else once nothing holds it any more (another
+// process may keep it open, or have it as its working directory). Watching begins
 // in the constructor, so nothing that changes after it returns goes unseen (a folder missing
 // then is waited for in the same way); the reports begin with `start`.
 //

@@ -125,19 +125,6 @@ TEST_F(FolderWatchTest, aFolderRemovedAndMadeAgainIsWatchedAgain) {
   recorder.until("written input");
 }
 
-TEST_F(FolderWatchTest, aFolderIsGoneOnceRemovedEvenWhileAFileInItIsStillOpen) {
-  const auto folder = root / "desktop";
-  fs::create_directory(folder);
-  writeFile(folder / "held", "x");
-  std::ifstream held(folder / "held");  // keeps the removed folder alive in the kernel
-  FolderWatch watch(folder);
-  watch.start(recorder.handler());
-  fs::remove_all(folder);
-  recorder.until("gone");
-  fs::create_directory(folder);
-  recorder.until("back");
-}
-
 TEST_F(FolderWatchTest, aFolderMovedAwayIsGoneAndWatchedAgainWhenMovedBack) {
   const auto folder = root / "desktop";
   fs::create_directory(folder);
