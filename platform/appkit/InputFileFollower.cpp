@@ -62,16 +62,19 @@ void InputFileFollower::restart() {
   skippingLongLine_ = false;
 }
 
-bool InputFileFollower::rewritten(off_t size, bool written) const {
-  if (size < offset_) return true;
+bool InputFileFollower::rewritten(const struct stat& now, bool written) const {
+  if (now.st_size < offset_) return true;
   if (bytesAt(fd_, offset_ - static_cast<off_t>(tail_.size()), tail_.size()) != tail_) return true;
   // Appends always grow the file, so a write that left it at the size read was a rewrite; the
   // time tells it from the late notification of an append that was already read.
-  if (size == offset_ && written && caughtUp_) {
-    struct stat info {};
-    return ::fstat(fd_, &info) == 0 && !sameTime(info.st_mtim, caughtUpModified_);
-  }
-  return false;
+  if (now.st_size != offset_ || !written || !caughtUp_ || sameTime(now.st_mtim, caughtUpModified_))
+    return false;
+  // But an append under way shows its time before its size. Asking for the file's first hole
+  // waits for writes under way (the file systems that can tell holes take the file's lock for
+  // it, as writes do), so a size still unchanged after it was a rewrite's.
+  ::lseek(fd_, 0, SEEK_HOLE);
+  struct stat after {};
+  return ::fstat(fd_, &after) == 0 && after.st_size == offset_;
 }
 
 std::vector<std::string> InputFileFollower::readNewLines(bool written) {
@@ -86,7 +89,7 @@ std::vector<std::string> InputFileFollower::readNewLines(bool written) {
   }
   if (fd_ < 0 || Identity{now.st_dev, now.st_ino} != identity_) {
     open(false);
-  } else if (rewritten(now.st_size, written)) {
+  } else if (rewritten(now, written)) {
     restart();
   }
   if (fd_ < 0) return lines;

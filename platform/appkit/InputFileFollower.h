@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -42,7 +43,7 @@ class InputFileFollower {
 
   void open(bool atEnd);
   void restart();
-  bool rewritten(off_t size, bool written) const;
+  bool rewritten(const struct stat& now, bool written) const;
   void remember(std::string_view bytes);
   void split(std::string_view bytes, std::vector<std::string>& lines);
 

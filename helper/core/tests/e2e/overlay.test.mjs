@@ -120,6 +120,12 @@ async function dumpWith(folder, texts) {
   assert.fail(`no picture's dump holds ${texts.join(', ')}`);
 }
 
+// Whether the newest dump in the pictures folder satisfies `match`.
+function latestDumpMatches(folder, match) {
+  const dumps = readdirSync(folder).filter((n) => n.endsWith('.txt')).sort();
+  return dumps.length > 0 && match(readFileSync(join(folder, dumps.at(-1)), 'utf8'));
+}
+
 // A helper whose panel has been expanded by a rest on the island, with `tasks`.
 async function expandedHelper(pictures, tasks) {
   const helper = new HelperProcess({ env: { PLATFORM_WINDOW_PICTURES_DIR: pictures } });
@@ -143,9 +149,18 @@ test('a sideways scroll from outside brings the task chips beyond the second col
   const helper = await expandedHelper(pictures, tasks);
   try {
     // The chips' scroll view shows two columns of two; the first column sits under x 680.
-    await dumpWith(pictures, ['"taskScroller"']);
-    userInput(helper, ['scroll 700 110 0 -300']);  // to the end: the third and fourth columns
-    await delay(300);
+    // Scrolled to its end, it shows the third and fourth: "Task 5" moves left, from beyond
+    // the view's right edge (x 477 in the panel) into the first column's place. A scroll that
+    // comes while the panel still springs open may miss the view, so it is sent until it lands.
+    const scrolledIn = (dump) => {
+      const found = /Text \(([\d.]+), [^)]*\) "Task 5"/.exec(dump);
+      return found !== null && Number(found[1]) < 300;
+    };
+    for (let tries = 0; !latestDumpMatches(pictures, scrolledIn); tries++) {
+      assert.ok(tries < 20, 'the chips never scrolled');
+      userInput(helper, ['scroll 700 110 0 -300']);
+      await delay(500);
+    }
     assert.deepEqual(await tapUntil(helper, { x: 680, y: 100 }, 'taskTapped'), {
       type: 'taskTapped',
       taskId: 't5',
