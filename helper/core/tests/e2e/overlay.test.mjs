@@ -197,3 +197,25 @@ test('a file and a link dropped from outside on the expanded panel land on its s
     rmSync(pictures, { recursive: true, force: true });
   }
 });
+
+test('a file carried from outside toward the island opens the shelf to drop it on', options, async () => {
+  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
+  const photo = fileURLToPath(new URL('../../../../docs/pictures/alive.png', import.meta.url));
+  const helper = new HelperProcess({ env: { PLATFORM_WINDOW_PICTURES_DIR: pictures } });
+  try {
+    await helper.event('ready');
+    helper.send({ type: 'activate' });
+    await dumpWith(pictures, ['AliveIsland']);
+    // Picked up far from the notch, the file is dragged up to the island: the drag detector
+    // sees the button held in another application with a file on the drag pasteboard.
+    userInput(helper, ['move 300 600', `carry file ${photo}`, 'drag 500 300', 'drag 740 30']);
+    await dumpWith(pictures, ['"Drop files here"']);
+    userInput(helper, ['drag 756 120', 'drop 756 120']);
+    await dumpWith(pictures, ['"Shelf"', '"1"', '"PNG"']);
+    helper.send({ type: 'shutdown' });
+    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+  } finally {
+    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
+    rmSync(pictures, { recursive: true, force: true });
+  }
+});
