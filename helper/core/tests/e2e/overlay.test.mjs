@@ -70,6 +70,27 @@ const twoScreens = JSON.stringify({
   ],
 });
 
+// Runs `steps` on a helper that pictures its panel into a folder of its own and has `files` in
+// its desktop-state folder, from "ready" to a clean end after "shutdown". A helper whose step
+// failed is killed; the folder goes either way.
+async function picturedSession(files, steps) {
+  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
+  const helper = new HelperProcess({ files, env: { PLATFORM_WINDOW_PICTURES_DIR: pictures } });
+  try {
+    await helper.event('ready');
+    await steps(helper, pictures);
+    helper.send({ type: 'shutdown' });
+    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
+  } finally {
+    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');
+    rmSync(pictures, { recursive: true, force: true });
+  }
+}
+
+function userInput(helper, lines) {
+  appendFileSync(join(helper.desktop, 'input-events'), lines.map((l) => `${l}\n`).join(''));
+}
+
 // Waits until the pictures folder holds a picture of `width` x `height` pixels.
 async function pictureOfSize(folder, width, height) {
   const seen = new Set();
@@ -82,32 +103,6 @@ async function pictureOfSize(folder, width, height) {
   }
   assert.fail(`no picture of ${width}x${height}; seen: ${[...seen].join(', ')}`);
 }
-
-test('the running panel follows a display change to the new screen and its size', options, async () => {
-  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
-  const helper = new HelperProcess({
-    files: { 'screens.json': oneScreen },
-    env: { PLATFORM_WINDOW_PICTURES_DIR: pictures },
-  });
-  try {
-    await helper.event('ready');
-    helper.send({ type: 'activate' });
-    await pictureOfSize(pictures, 683, 384);  // half the screen each way, at scale 1
-    // The pointer goes where the new screen will be, and then the screen is attached.
-    appendFileSync(join(helper.desktop, 'input-events'), 'move 2300 500\n');
-    writeFileSync(join(helper.desktop, 'screens.json'), twoScreens);
-    await pictureOfSize(pictures, 1920, 1080);  // 960 x 540 points at scale 2
-    // Orby's island now hangs from the top of the second screen, left of its centre.
-    assert.deepEqual(await tapUntil(helper, { x: 2309, y: 12 }, 'orbyTapped'), {
-      type: 'orbyTapped',
-    });
-    helper.send({ type: 'shutdown' });
-    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
-  } finally {
-    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
-    rmSync(pictures, { recursive: true, force: true });
-  }
-});
 
 // Waits until a dump in the pictures folder holds every one of `texts`.
 async function dumpWith(folder, texts) {
@@ -126,28 +121,34 @@ function latestDumpMatches(folder, match) {
   return dumps.length > 0 && match(readFileSync(join(folder, dumps.at(-1)), 'utf8'));
 }
 
-// A helper whose panel has been expanded by a rest on the island, with `tasks`.
-async function expandedHelper(pictures, tasks) {
-  const helper = new HelperProcess({ env: { PLATFORM_WINDOW_PICTURES_DIR: pictures } });
-  await helper.event('ready');
+// Activates the overlay with `tasks` and rests the pointer on the island until it expands.
+async function expand(helper, pictures, tasks) {
   helper.send({ type: 'activate' });
-  if (tasks) helper.send({ type: 'updateTasks', tasks, currentTaskId: tasks[0].id });
-  appendFileSync(join(helper.desktop, 'input-events'), `move ${island.x} ${island.y}\n`);
+  helper.send({ type: 'updateTasks', tasks, currentTaskId: tasks[0].id });
+  userInput(helper, [`move ${island.x} ${island.y}`]);
   await dumpWith(pictures, ['"Ask Orby"']);
-  return helper;
 }
 
-function userInput(helper, lines) {
-  appendFileSync(join(helper.desktop, 'input-events'), lines.map((l) => `${l}\n`).join(''));
-}
-
-test('a sideways scroll from outside brings the task chips beyond the second column', options, async () => {
-  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
-  const tasks = [1, 2, 3, 4, 5, 6, 7, 8].map((n) => ({
-    id: `t${n}`, title: `Task ${n}`, status: 'running', progress: n / 10,
+test('the running panel follows a display change to the new screen and its size', options, () =>
+  picturedSession({ 'screens.json': oneScreen }, async (helper, pictures) => {
+    helper.send({ type: 'activate' });
+    await pictureOfSize(pictures, 683, 384);  // half the screen each way, at scale 1
+    // The pointer goes where the new screen will be, and then the screen is attached.
+    userInput(helper, ['move 2300 500']);
+    writeFileSync(join(helper.desktop, 'screens.json'), twoScreens);
+    await pictureOfSize(pictures, 1920, 1080);  // 960 x 540 points at scale 2
+    // Orby's island now hangs from the top of the second screen, left of its centre.
+    assert.deepEqual(await tapUntil(helper, { x: 2309, y: 12 }, 'orbyTapped'), {
+      type: 'orbyTapped',
+    });
   }));
-  const helper = await expandedHelper(pictures, tasks);
-  try {
+
+test('a sideways scroll from outside brings the task chips beyond the second column', options, () =>
+  picturedSession({}, async (helper, pictures) => {
+    const tasks = [1, 2, 3, 4, 5, 6, 7, 8].map((n) => ({
+      id: `t${n}`, title: `Task ${n}`, status: 'running', progress: n / 10,
+    }));
+    await expand(helper, pictures, tasks);
     // The chips' scroll view shows two columns of two; the first column sits under x 680.
     // Scrolled to its end, it shows the third and fourth: "Task 5" moves left, from beyond
     // the view's right edge (x 477 in the panel) into the first column's place. A scroll that
@@ -165,23 +166,17 @@ test('a sideways scroll from outside brings the task chips beyond the second col
       type: 'taskTapped',
       taskId: 't5',
     });
-    helper.send({ type: 'shutdown' });
-    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
-  } finally {
-    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
-    rmSync(pictures, { recursive: true, force: true });
-  }
-});
+  }));
 
-test('a file and a link dropped from outside on the expanded panel land on its shelf', options, async () => {
-  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
-  const photo = fileURLToPath(new URL('../../../../docs/pictures/expanded.png', import.meta.url));
-  const helper = await expandedHelper(pictures, [
-    { id: 't1', title: 'Summarise inbox', status: 'running', progress: 0.4 },
-  ]);
-  try {
+const task = { id: 't1', title: 'Summarise inbox', status: 'running', progress: 0.4 };
+const pictureFile = (name) =>
+  fileURLToPath(new URL(`../../../../docs/pictures/${name}`, import.meta.url));
+
+test('a file and a link dropped from outside on the expanded panel land on its shelf', options, () =>
+  picturedSession({}, async (helper, pictures) => {
+    await expand(helper, pictures, [task]);
     userInput(helper, [
-      `carry file ${photo}`,
+      `carry file ${pictureFile('expanded.png')}`,
       'drag 756 100',
       'drop 756 100',
       'carry url https://example.com/notes',
@@ -190,32 +185,21 @@ test('a file and a link dropped from outside on the expanded panel land on its s
     ]);
     // Two tiles: the picture's thumbnail with its badge, and the link's globe.
     await dumpWith(pictures, ['Shelf', '"2"', '"PNG"', '"globe"']);
-    helper.send({ type: 'shutdown' });
-    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
-  } finally {
-    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
-    rmSync(pictures, { recursive: true, force: true });
-  }
-});
+  }));
 
-test('a file carried from outside toward the island opens the shelf to drop it on', options, async () => {
-  const pictures = mkdtempSync(join(tmpdir(), 'brimlet-pictures-'));
-  const photo = fileURLToPath(new URL('../../../../docs/pictures/alive.png', import.meta.url));
-  const helper = new HelperProcess({ env: { PLATFORM_WINDOW_PICTURES_DIR: pictures } });
-  try {
-    await helper.event('ready');
+test('a file carried from outside toward the island opens the shelf to drop it on', options, () =>
+  picturedSession({}, async (helper, pictures) => {
     helper.send({ type: 'activate' });
     await dumpWith(pictures, ['AliveIsland']);
     // Picked up far from the notch, the file is dragged up to the island: the drag detector
     // sees the button held in another application with a file on the drag pasteboard.
-    userInput(helper, ['move 300 600', `carry file ${photo}`, 'drag 500 300', 'drag 740 30']);
+    userInput(helper, [
+      'move 300 600',
+      `carry file ${pictureFile('alive.png')}`,
+      'drag 500 300',
+      'drag 740 30',
+    ]);
     await dumpWith(pictures, ['"Drop files here"']);
     userInput(helper, ['drag 756 120', 'drop 756 120']);
     await dumpWith(pictures, ['"Shelf"', '"1"', '"PNG"']);
-    helper.send({ type: 'shutdown' });
-    assert.deepEqual(await helper.exit(), { code: 0, signal: null });
-  } finally {
-    if (helper.child.exitCode === null) helper.child.kill('SIGKILL');  // a failed step
-    rmSync(pictures, { recursive: true, force: true });
-  }
-});
+  }));
