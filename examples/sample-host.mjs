@@ -3,14 +3,15 @@
 //
 //   node examples/sample-host.mjs path/to/brimlet
 //
-// It also plays the user: pointer lines appended to the desktop's input file move the pointer
-// and click, as the window server takes them from other processes; and before Brimlet starts,
-// the user's calendar (an iCalendar file in the desktop's calendar folder) and the answer
-// "granted" to the calendar access request.
+// It also plays the user: pointer lines appended to the desktop's input file move the pointer,
+// click and drop things on the panel, as the window server takes them from other processes; and
+// before Brimlet starts, it writes the user's calendar (an iCalendar file in the desktop's
+// calendar folder) and the answer "granted" to the calendar access request.
 import { spawn } from 'node:child_process';
 import { appendFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as delay } from 'node:timers/promises';
 
 const helperPath = process.argv[2];
@@ -93,6 +94,18 @@ function pointer(line) {
 // stop button sits at the right end of the row under the notch.
 const island = { x: 740, y: 16 };
 const stopButton = { x: 823, y: 48 };
+// The expanded panel's body, where a drop lands on its shelf.
+const expandedBody = { x: 756, y: 100 };
+// A picture to drop, as a file manager would drag it.
+const picture = fileURLToPath(new URL('../docs/pictures/expanded.png', import.meta.url));
+
+// Another application's drag of `what` ("file PATH", "url URL" or "text TEXT"), carried from
+// where the pointer is onto `at` and dropped there.
+function dropFromOutside(what, at) {
+  pointer(`carry ${what}`);
+  pointer(`drag ${at.x} ${at.y}`);
+  pointer(`drop ${at.x} ${at.y}`);
+}
 
 // Clicks every 200 ms until the host hears `type`: the overlay may still be springing into
 // place when the first click comes.
@@ -136,6 +149,10 @@ await delay(2500);  // Orby turns happy 1.5 s into a result
 send({ type: 'hide' });  // back to the alive island: the overlay is still activated
 await delay(800);
 pointer(`move ${island.x} ${island.y}`);  // resting on the island expands the panel
+await delay(1500);
+// A picture and a link dropped on the expanded panel open its shelf with their tiles.
+dropFromOutside(`file ${picture}`, expandedBody);
+dropFromOutside('url https://example.com/notes', expandedBody);
 await delay(1500);
 pointer(`move ${island.x} 700`);  // leaving it collapses the panel again
 await delay(800);

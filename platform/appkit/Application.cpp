@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "appkit/DisplayChanges.h"
 #include "appkit/OutsideInput.h"
 #include "runloop/RunLoop.h"
 
@@ -21,6 +22,7 @@ void Application::activate(bool /*ignoringOtherApps*/) {
 
 void Application::run() {
   if (!outsideInput_) outsideInput_ = std::make_unique<OutsideInput>();
+  if (!displayChanges_) displayChanges_ = std::make_unique<DisplayChanges>();
   RunLoop::main().post([this] {
     if (delegate_) delegate_->applicationDidFinishLaunching();
   });

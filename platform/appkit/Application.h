@@ -5,6 +5,7 @@
 
 namespace platform {
 
+class DisplayChanges;
 class OutsideInput;
 
 enum class ActivationPolicy { regular, accessory, prohibited };
@@ -19,9 +20,10 @@ class ApplicationDelegate {
 };
 
 // The application object. `run()` connects to the window server's input from other processes
-// (appkit/OutsideInput.h), finishes launching in the first turn of the main run loop and then
-// runs that loop; `terminate()` tells the delegate it will terminate and then ends the
-// process (tests pass their own exit hook, which usually stops the loop instead).
+// (appkit/OutsideInput.h) and to its word of display changes (appkit/DisplayChanges.h), which
+// it posts as `screenParametersDidChangeNotification`, finishes launching in the first turn of the
+// main run loop and then runs that loop; `terminate()` tells the delegate it will terminate and
+// then ends the process (tests pass their own exit hook, which usually stops the loop instead).
 // Main thread only.
 class Application {
  public:
@@ -56,6 +58,7 @@ class Application {
   bool terminating_ = false;
   ExitHook exitHook_;
   std::unique_ptr<OutsideInput> outsideInput_;
+  std::unique_ptr<DisplayChanges> displayChanges_;
 };
 
 }  // namespace platform

@@ -50,8 +50,9 @@ struct Event {
   EventType type = EventType::mouseMoved;
   // Where the pointer was, in global screen coordinates (origin bottom left, y up).
   Point locationInScreen;
-  // Scroll-wheel events: the precise vertical scrolling delta, in points.
+  // Scroll-wheel events: the precise vertical and horizontal scrolling deltas, in points.
   double scrollingDeltaY = 0;
+  double scrollingDeltaX = 0;
   // In the base coordinates of the window the event is sent to (origin at the window's bottom
   // left, y up); for an event that is sent to no window, its screen location.
   Point locationInWindow;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "text/Utf8.h"
+#include "url/Url.h"
 
 namespace platform {
 namespace {
@@ -63,6 +65,41 @@ std::vector<Event> typed(std::string_view text) {
   return events;
 }
 
+// What follows `field` (a field of `line`) and the one separator after it.
+std::string_view restAfter(std::string_view line, std::string_view field) {
+  const std::size_t end = static_cast<std::size_t>(field.data() - line.data()) + field.size();
+  return end < line.size() ? line.substr(end + 1) : "";
+}
+
+ParsedInputLine carried(std::string_view line, const std::vector<std::string_view>& fields) {
+  static constexpr std::pair<std::string_view, CarriedPayload::Kind> kKinds[] = {
+      {"file", CarriedPayload::Kind::file},
+      {"url", CarriedPayload::Kind::url},
+      {"text", CarriedPayload::Kind::text},
+  };
+  if (fields.size() < 3)
+    return InputLineError{"\"carry\" takes a kind (file, url or text) and what"};
+  for (const auto& [name, kind] : kKinds) {
+    if (fields[1] != name) continue;
+    const std::string_view what = restAfter(line, fields[1]);
+    switch (kind) {
+      case CarriedPayload::Kind::file:  // a file's name may be any bytes but NUL
+        if (what.front() != '/' || !Url::fileURLWithPath(what))
+          return InputLineError{"the file is no absolute path"};
+        break;
+      case CarriedPayload::Kind::url:
+        if (const auto url = Url::withString(what); !url || !url->scheme())
+          return InputLineError{"the url is no URL with a scheme"};
+        break;
+      case CarriedPayload::Kind::text:
+        if (!isValidUtf8(what)) return InputLineError{"the text is not valid UTF-8"};
+        break;
+    }
+    return CarriedPayload{kind, std::string(what)};
+  }
+  return refusal("unknown kind ", fields[1], " (file, url or text)");
+}
+
 }  // namespace
 
 ParsedInputLine parseInputLine(std::string_view line, double mainScreenTop) {
@@ -72,12 +109,12 @@ ParsedInputLine parseInputLine(std::string_view line, double mainScreenTop) {
   const std::string_view verb = fields.front();
 
   if (verb == "text") {
-    const std::size_t verbEnd = line.find(verb) + verb.size();
-    const std::string_view text = verbEnd < line.size() ? line.substr(verbEnd + 1) : "";
+    const std::string_view text = restAfter(line, verb);
     if (text.empty()) return InputLineError{"\"text\" needs the text to type"};
     if (!isValidUtf8(text)) return InputLineError{"the text is not valid UTF-8"};
     return typed(text);
   }
+  if (verb == "carry") return carried(line, fields);
   if (verb == "key") {
     if (fields.size() != 2) return InputLineError{"\"key\" takes one key name"};
     for (const auto& key : kKeys) {
@@ -92,31 +129,42 @@ ParsedInputLine parseInputLine(std::string_view line, double mainScreenTop) {
   struct Pointer {
     std::string_view verb;
     EventType types[2];
-    std::size_t typeCount;
+    std::size_t typeCount;  // none: a drop of what is carried
     std::size_t numbers;
+    std::size_t optionalNumbers;
   };
   static constexpr Pointer kPointer[] = {
-      {"move", {EventType::mouseMoved}, 1, 2},
-      {"down", {EventType::leftMouseDown}, 1, 2},
-      {"up", {EventType::leftMouseUp}, 1, 2},
-      {"drag", {EventType::leftMouseDragged}, 1, 2},
-      {"click", {EventType::leftMouseDown, EventType::leftMouseUp}, 2, 2},
-      {"scroll", {EventType::scrollWheel}, 1, 3},
+      {"move", {EventType::mouseMoved}, 1, 2, 0},
+      {"down", {EventType::leftMouseDown}, 1, 2, 0},
+      {"up", {EventType::leftMouseUp}, 1, 2, 0},
+      {"drag", {EventType::leftMouseDragged}, 1, 2, 0},
+      {"click", {EventType::leftMouseDown, EventType::leftMouseUp}, 2, 2, 0},
+      {"scroll", {EventType::scrollWheel}, 1, 3, 1},
+      {"drop", {}, 0, 2, 0},
   };
   for (const auto& kind : kPointer) {
     if (verb != kind.verb) continue;
-    if (fields.size() != kind.numbers + 1)
-      return refusal("", verb, " takes " + std::to_string(kind.numbers) + " numbers");
-    double numbers[3] = {};
-    for (std::size_t i = 0; i < kind.numbers; ++i) {
+    const std::size_t given = fields.size() - 1;
+    if (given < kind.numbers || given > kind.numbers + kind.optionalNumbers) {
+      const std::string counts = kind.optionalNumbers == 0
+                                     ? std::to_string(kind.numbers)
+                                     : std::to_string(kind.numbers) + " or " +
+                                           std::to_string(kind.numbers + kind.optionalNumbers);
+      return refusal("", verb, " takes " + counts + " numbers");
+    }
+    double numbers[4] = {};
+    for (std::size_t i = 0; i < given; ++i) {
       const auto number = finiteNumber(fields[i + 1]);
       if (!number) return refusal("", fields[i + 1], " is no finite number");
       numbers[i] = *number;
     }
     const Point onScreen{numbers[0], mainScreenTop - numbers[1]};
+    if (kind.typeCount == 0) return CarriedDrop{onScreen};
     std::vector<Event> events;
-    for (std::size_t i = 0; i < kind.typeCount; ++i)
-      events.emplace_back(kind.types[i], onScreen, numbers[2]);
+    for (std::size_t i = 0; i < kind.typeCount; ++i) {
+      Event& e = events.emplace_back(kind.types[i], onScreen, numbers[2]);
+      e.scrollingDeltaX = numbers[3];
+    }
     return events;
   }
   return refusal("unknown event ", verb, "");

@@ -46,11 +46,15 @@ void Window::setFrame(Rect frame, bool /*display*/) {
   if (constrained == frame_) return;
   frame_ = constrained;
   layoutContentView();
+  updateBackingScale();
+  appearanceChanged();
+}
+
+void Window::updateBackingScale() {
   const double scale = backingScaleFactor();
-  if (scale != backingScale_) {
-    backingScale_ = scale;
-    if (contentView_) contentView_->backingPropertiesDidChange();
-  }
+  if (scale == backingScale_) return;
+  backingScale_ = scale;
+  if (contentView_) contentView_->backingPropertiesDidChange();
   appearanceChanged();
 }
 
@@ -126,6 +130,8 @@ void Window::setContentView(std::unique_ptr<WindowView> view) {
   if (!contentView_) return;
   contentView_->window_ = this;
   layoutContentView();
+  // The view draws at the scale of the window's screen from its first frame on.
+  backingScale_ = backingScaleFactor();
   contentView_->backingPropertiesDidChange();
 }
 

@@ -56,6 +56,9 @@ class Window {
   std::optional<Screen> screen() const;
   // The screen's pixels per point; 1 where the screen describes no usable scale.
   double backingScaleFactor() const;
+  // Takes the backing scale of the screen the window lies on now, telling the content view
+  // when it changed; the window server calls it when the displays change.
+  void updateBackingScale();
 
   bool isVisible() const { return visible_; }
   // Brings the window to the front of its level, as the platform does whether or not the

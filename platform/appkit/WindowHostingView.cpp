@@ -37,7 +37,7 @@ void WindowHostingView::mouseExited() {
 }
 
 void WindowHostingView::scrollWheel(const Event& event) {
-  hosting_.scroll(inTree(event), 0, event.scrollingDeltaY);
+  hosting_.scroll(inTree(event), event.scrollingDeltaX, event.scrollingDeltaY);
 }
 
 void WindowHostingView::keyDown(const Event& event) {

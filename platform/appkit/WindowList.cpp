@@ -98,5 +98,11 @@ void setMainWindow(Window* window) {
   registry().main = window;
 }
 
+void displaysChanged() {
+  // By index: a content view told of a new scale may make or close windows meanwhile.
+  for (std::size_t i = 0; i < registry().windows.size(); ++i)
+    registry().windows[i].window->updateBackingScale();
+}
+
 }  // namespace detail
 }  // namespace platform

@@ -31,6 +31,8 @@ void windowOrderedFront(Window& window);
 void windowOrderedOut(Window& window);
 void setKeyWindow(Window* window);
 void setMainWindow(Window* window);
+// The displays changed: every window takes its screen's backing scale anew.
+void displaysChanged();
 
 }  // namespace detail
 }  // namespace platform

@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kFileName = "screens.json";
+constexpr const char* kFileName = kScreensFileName;
 
 [[noreturn]] void fail(const std::string& fault) {
   throw std::runtime_error(std::string(kFileName) + ": " + fault);

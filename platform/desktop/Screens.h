@@ -37,6 +37,9 @@ struct ScreenConfiguration {
   std::uint32_t mainDisplayId = 0;
 };
 
+// The name of the screens description in the desktop-state folder.
+inline constexpr const char* kScreensFileName = "screens.json";
+
 // The screens as described by "screens.json" in the desktop-state folder, read afresh on every
 // call; without the file, `defaultScreenConfiguration()`. Any thread.
 //

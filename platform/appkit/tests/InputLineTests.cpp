@@ -16,6 +16,11 @@ std::vector<Event> eventsOf(std::string_view line) {
   return std::get<std::vector<Event>>(parsed);
 }
 
+Event sideways(Event e, double deltaX) {
+  e.scrollingDeltaX = deltaX;
+  return e;
+}
+
 Event keyPress(std::uint16_t code, std::string characters = "") {
   Event e(EventType::keyDown, {});
   e.keyCode = code;
@@ -36,6 +41,8 @@ TEST(InputLines, pointerLinesBecomeEventsInTheFrameworksFlippedSpace) {
       {"click 5 6",
        {Event(EventType::leftMouseDown, {5, 976}), Event(EventType::leftMouseUp, {5, 976})}},
       {"scroll 5 6 -12.5", {Event(EventType::scrollWheel, {5, 976}, -12.5)}},
+      {"scroll 5 6 0 -40", {sideways(Event(EventType::scrollWheel, {5, 976}), -40)}},
+      {"scroll 5 6 3 4", {sideways(Event(EventType::scrollWheel, {5, 976}, 3), 4)}},
       {"  move\t10   20 \r", {Event(EventType::mouseMoved, {10, 962})}},
       {"", {}},
       {"   ", {}},
@@ -56,12 +63,37 @@ TEST(InputLines, keysAndTextBecomeKeyPresses) {
       << "only the one separator after the verb is dropped";
 }
 
+TEST(InputLines, carryAndDropLinesNameWhatIsDraggedAndWhere) {
+  using Kind = CarriedPayload::Kind;
+  const std::pair<std::string_view, ParsedInputLine> cases[] = {
+      {"carry file /tmp/a b.png", CarriedPayload{Kind::file, "/tmp/a b.png"}},
+      {"carry file /tmp/caf\xe9", CarriedPayload{Kind::file, "/tmp/caf\xe9"}},  // any bytes
+      {"carry url https://example.com/page?q=1",
+       CarriedPayload{Kind::url, "https://example.com/page?q=1"}},
+      {"carry url about:blank", CarriedPayload{Kind::url, "about:blank"}},
+      {"carry\ttext  two  spaces ", CarriedPayload{Kind::text, " two  spaces "}},
+      {"drop 10 20", CarriedDrop{{10, 962}}},
+  };
+  for (const auto& [line, expected] : cases)
+    EXPECT_EQ(parseInputLine(line, kTop), expected) << line;
+}
+
 TEST(InputLines, malformedLinesAreRefusedWithTheirReason) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"jump 1 2", "unknown event \"jump\""},
       {"move 1", "\"move\" takes 2 numbers"},
       {"move 1 2 3", "\"move\" takes 2 numbers"},
-      {"scroll 1 2", "\"scroll\" takes 3 numbers"},
+      {"scroll 1 2", "\"scroll\" takes 3 or 4 numbers"},
+      {"scroll 1 2 3 4 5", "\"scroll\" takes 3 or 4 numbers"},
+      {"drop 1", "\"drop\" takes 2 numbers"},
+      {"carry", "\"carry\" takes a kind (file, url or text) and what"},
+      {"carry file", "\"carry\" takes a kind (file, url or text) and what"},
+      {"carry image /a.png", "unknown kind \"image\" (file, url or text)"},
+      {"carry file a/b.png", "the file is no absolute path"},
+      {"carry file ~/b.png", "the file is no absolute path"},
+      {"carry url example.com/x", "the url is no URL with a scheme"},
+      {"carry url https://exa mple.com", "the url is no URL with a scheme"},
+      {"carry text \xc3", "the text is not valid UTF-8"},
       {"move 1 nan", "\"nan\" is no finite number"},
       {"move 1e999 2", "\"1e999\" is no finite number"},
       {"move 1px 2", "\"1px\" is no finite number"},

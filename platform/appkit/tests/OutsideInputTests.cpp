@@ -18,7 +18,9 @@
 #include "appkit/tests/RecordingView.h"
 #include "desktop/testing/HostileStateFile.h"
 #include "desktop/testing/TemporaryDesktop.h"
+#include "pasteboard/Pasteboard.h"
 #include "runloop/RunLoop.h"
+#include "ui/ItemProvider.h"
 
 namespace platform {
 namespace {
@@ -31,7 +33,11 @@ class OutsideInputTest : public testing::Test {
     setMouseLocation({});
     window.setFrame(Rect(100, 100, 200, 100), false);
     window.acceptsMouseMovedEvents = true;
-    window.setContentView(std::make_unique<RecordingView>(log));
+    auto view = std::make_unique<RecordingView>(log);
+    view->registerForDraggedTypes({std::string(ui::types::fileURL), std::string(ui::types::url),
+                                   std::string(ui::types::utf8PlainText)});
+    recording = view.get();
+    window.setContentView(std::move(view));
     window.orderFrontRegardless();
     monitor = addGlobalMonitorForEvents(~EventMask{0}, [this](const Event& e) {
       log.push_back("elsewhere " + std::to_string(static_cast<int>(e.type)) + " " +
@@ -61,6 +67,7 @@ class OutsideInputTest : public testing::Test {
   fixtures::TemporaryDesktop desktop;
   std::vector<std::string> log;
   Window window;
+  RecordingView* recording = nullptr;
   std::optional<EventMonitor> monitor;
 };
 
@@ -175,6 +182,128 @@ TEST_P(OutsideInputOverHostileFile, startsAtOnceIgnoresItAndReadsTheRegularFileT
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideInputOverHostileFile,
                          testing::ValuesIn(fixtures::kHostileStateFiles),
                          fixtures::HostileStateFileTestName());
+
+// A rewrite of the file, however it is made, is read from its start, each time it is made.
+struct Rewrite {
+  const char* name;
+  const char* shellScript;             // $F is the input file
+  std::vector<std::string> delivered;  // by each rewrite
+};
+
+void PrintTo(const Rewrite& rewrite, std::ostream* out) {
+  *out << rewrite.name;
+}
+
+class OutsideInputRewriteTest : public OutsideInputTest,
+                                public testing::WithParamInterface<Rewrite> {};
+
+TEST_P(OutsideInputRewriteTest, isReadFromItsStartEveryTime) {
+  OutsideInput input;
+  append("move 1000 1\n");
+  waitFor(1);
+  const auto file = OutsideInput::inputFile().string();
+  std::vector<std::string> expected{"elsewhere 5 1000,1"};
+  for (int time = 0; time < 3; ++time) {
+    appendFromAnotherProcess(std::string("F=") + file + "; " + GetParam().shellScript);
+    expected.insert(expected.end(), GetParam().delivered.begin(), GetParam().delivered.end());
+    waitFor(expected.size());
+  }
+  main.loop().runUntilIdle();
+  EXPECT_EQ(log, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OutsideInputRewriteTest,
+    testing::Values(
+        Rewrite{"inPlaceWithTheSameText", "echo \"move 1000 1\" > $F", {"elsewhere 5 1000,1"}},
+        Rewrite{"inPlaceWithOtherTextOfTheSameSize",
+                "echo \"move 1000 2\" > $F",
+                {"elsewhere 5 1000,2"}},
+        Rewrite{"inPlaceLonger",
+                "printf \"move 1000 22\\nmove 1000 3\\n\" > $F",
+                {"elsewhere 5 1000,22", "elsewhere 5 1000,3"}},
+        Rewrite{"inPlaceShorter", "echo \"move 9 4\" > $F", {"elsewhere 5 9,4"}},
+        Rewrite{"removedAndMadeAgain", "rm $F; echo \"move 1000 5\" > $F", {"elsewhere 5 1000,5"}},
+        Rewrite{"replacedByARename",
+                "echo \"move 1000 6\" > $F.new; mv $F.new $F",
+                {"elsewhere 5 1000,6"}}),
+    [](const testing::TestParamInfo<Rewrite>& rewrite) { return std::string(rewrite.param.name); });
+
+TEST_F(OutsideInputTest, aRemovedFolderIsSaidSoAndInputResumesOnceItIsMadeAgain) {
+  OutsideInput input;
+  append("move 1000 1\n");
+  waitFor(1);
+  testing::internal::CaptureStderr();
+  std::filesystem::remove_all(desktop.dir());
+  std::filesystem::create_directory(desktop.dir());
+  append("move 1000 2\n");
+  waitFor(2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.back(), "elsewhere 5 1000,2");
+  EXPECT_NE(errors.find("[platform] input-events: the desktop-state folder is gone"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("[platform] input-events: the desktop-state folder is back"),
+            std::string::npos)
+      << errors;
+}
+
+// Another application's drag, carried from outside the window onto it and dropped there.
+struct Carried {
+  const char* name;
+  const char* line;
+  std::string_view type;  // what the drop's provider and the drag pasteboard hold
+  const char* bytes;
+};
+
+void PrintTo(const Carried& carried, std::ostream* out) {
+  *out << carried.name;
+}
+
+class OutsideInputCarryTest : public OutsideInputTest,
+                              public testing::WithParamInterface<Carried> {};
+
+TEST_P(OutsideInputCarryTest, reachesTheWindowUnderThePointerThroughTheDragRouting) {
+  OutsideInput input;
+  append("move 500 832\n" + std::string(GetParam().line) + "\ndrag 150 832\ndrop 160 840\n");
+  waitFor(8);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "elsewhere 5 500,832",
+                     "elsewhere 1 500,832",  // the button goes down in the other application
+                     "elsewhere 6 150,832",  // which holds it while the drag crosses the window
+                     "drag over 50,50",
+                     "elsewhere 6 160,840",
+                     "drag over 60,42",
+                     "drop 60,42",
+                     "elsewhere 2 160,840",
+                 }));
+  EXPECT_EQ(Pasteboard::drag().stringForType(GetParam().type), GetParam().bytes);
+  ASSERT_EQ(recording->dropped.size(), 1u);
+  std::optional<ui::ProvidedItem> loaded;
+  recording->dropped.front().loadItem(GetParam().type, [&](auto item) { loaded = item; });
+  ui::drainItemLoads();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(std::string(loaded->bytes.begin(), loaded->bytes.end()), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OutsideInputCarryTest,
+    testing::Values(
+        Carried{"file", "carry file /tmp/a b.png", ui::types::fileURL, "file:///tmp/a%20b.png"},
+        Carried{"link", "carry url https://example.com/x", ui::types::url, "https://example.com/x"},
+        Carried{"text", "carry text two words", ui::types::utf8PlainText, "two words"}),
+    [](const testing::TestParamInfo<Carried>& carried) { return std::string(carried.param.name); });
+
+TEST_F(OutsideInputTest, aDropWithNothingCarriedIsSkippedAndTheLinesAfterItArrive) {
+  OutsideInput input;
+  testing::internal::CaptureStderr();
+  append("drop 150 832\nmove 150 832\n");
+  waitFor(1);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, std::vector<std::string>{"moved 50,50"});
+  EXPECT_NE(errors.find("skipped \"drop 150 832\": nothing is carried"), std::string::npos)
+      << errors;
+}
 
 }  // namespace
 }  // namespace platform

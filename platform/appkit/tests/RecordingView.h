@@ -29,14 +29,16 @@ class RecordingView : public WindowView {
     log_.push_back("drag over " + where(at));
   }
   void draggingExited() override { log_.push_back("drag exited"); }
-  bool performDrop(Point at, const std::vector<ui::ItemProvider>&) override {
+  bool performDrop(Point at, const std::vector<ui::ItemProvider>& items) override {
     log_.push_back("drop " + where(at));
+    dropped = items;
     return true;
   }
 
   bool firstMouse = true;
   bool firstResponder = true;
   bool needsKey = true;
+  std::vector<ui::ItemProvider> dropped;  // what the last drop brought
 
  private:
   static std::string where(Point p) {

@@ -2,7 +2,7 @@
 // one JSON event per line out. BRIMLET_BIN names the binary; every helper started here gets a
 // desktop-state folder of its own, removed once its output has ended.
 import { spawn } from 'node:child_process';
-import { closeSync, mkdtempSync, rmSync, writeSync } from 'node:fs';
+import { closeSync, mkdtempSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -73,14 +73,24 @@ class LineLog {
 // `input`, a descriptor the test keeps open, then replaces the input pipe, which Node closes
 // when the process it started exits. With `readErrors` false nothing reads standard error until
 // the test calls readErrors(), as with a host that forgot to; `errors`, a descriptor, replaces the
-// standard error pipe.
+// standard error pipe. `files` (name to text) are put in the desktop-state folder before the
+// helper starts, and `env` is added to its environment.
 export class HelperProcess {
-  constructor({ command = brimletPath, args = [], input, errors, readErrors = true } = {}) {
+  constructor({
+    command = brimletPath,
+    args = [],
+    input,
+    errors,
+    readErrors = true,
+    files = {},
+    env = {},
+  } = {}) {
     this.desktop = freshDesktop();
+    for (const [name, text] of Object.entries(files)) writeFileSync(join(this.desktop, name), text);
     this.input = input;
     this.child = spawn(command, args, {
       stdio: [input ?? 'pipe', 'pipe', errors ?? 'pipe'],
-      env: { ...process.env, PLATFORM_DESKTOP_DIR: this.desktop },
+      env: { ...process.env, ...env, PLATFORM_DESKTOP_DIR: this.desktop },
     });
     // Writes after the helper has gone are not a failure.
     this.child.stdin?.on('error', () => {});
