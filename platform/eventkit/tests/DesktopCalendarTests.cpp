@@ -156,6 +156,11 @@ TEST_F(DesktopCalendarTest, aChangeOfTheFolderPostsEachStoresChangedNotification
   EXPECT_TRUE(waitForPost()) << "a removed calendar";
   answerAccess("granted");
   EXPECT_TRUE(waitForPost()) << "an answer";
+  std::filesystem::remove_all(folder());
+  EXPECT_TRUE(waitForPost()) << "the folder removed";
+  std::filesystem::create_directory(folder());
+  install("all-day.ics");
+  EXPECT_TRUE(waitForPost()) << "a calendar in the folder made again";
   NotificationCenter::defaultCenter().removeObserver(token);
 }
 
