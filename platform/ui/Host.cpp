@@ -98,13 +98,14 @@ void Host::update(Actions when) {
   std::unordered_set<ElementId> live;
 
   // Only the components whose state changed, and those animating their values, call their
-  // bodies again; the paths to them are evaluated, everything else is taken over.
+  // bodies again, and the timelines that ticked build their content again; the paths to them
+  // are evaluated, everything else is taken over.
   std::unordered_set<ElementId> changedPaths;
   auto changed = std::exchange(changedComponents, std::optional(std::unordered_set<ElementId>{}));
   if (changed && tree) {
     for (const auto& e : tree->elements()) {
-      if (e.kind != NodeKind::component) continue;
-      if (engine.isAnimating(e.id, Channel::componentData)) changed->insert(e.id);
+      if (e.kind == NodeKind::component && engine.isAnimating(e.id, Channel::componentData))
+        changed->insert(e.id);
       if (!changed->contains(e.id)) continue;
       for (const Element* a = &e; a && changedPaths.insert(a->id).second; a = a->parent) {
       }
@@ -280,7 +281,9 @@ std::vector<std::function<void()>> Host::runLifecycle(
               auto found = self->index.find(id);
               if (found == self->index.end()) return;
               if (isTimeline) {
-                self->changedComponents.reset();
+                // Only the timeline's content is built again: the bodies around it read
+                // nothing a tick changes, and they may be costly (a title of megabytes).
+                if (self->changedComponents) self->changedComponents->insert(id);
                 self->scheduleUpdate();
                 return;
               }

@@ -60,8 +60,8 @@ class Host final : public UpdateSink, public std::enable_shared_from_this<Host> 
   std::uint64_t frames = 0;
   std::uint64_t changes = 0;
   bool scheduled = false;
-  // The components whose view state changed since the last evaluation; none: everything may
-  // have changed, and the next evaluation calls every body.
+  // The components whose view state changed, and the timelines that ticked, since the last
+  // evaluation; none: everything may have changed, and the next evaluation calls every body.
   std::optional<std::unordered_set<ElementId>> changedComponents;
   bool updating = false;
   std::optional<Animation> pendingAnimation;

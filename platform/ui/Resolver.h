@@ -34,7 +34,7 @@ struct ResolveContext {
   // Null: everything is evaluated.
   const std::unordered_map<ElementId, Element*>* previous = nullptr;
   const std::unordered_set<ElementId>* changedPaths = nullptr;
-  const std::unordered_set<ElementId>* changedComponents = nullptr;  // they call their bodies
+  const std::unordered_set<ElementId>* changedComponents = nullptr;  // they build again
   // For animatable components: the values to draw now, when an animation is under way.
   std::function<std::optional<AnimatableData>(ElementId, const AnimatableData&)> presentedData;
 };

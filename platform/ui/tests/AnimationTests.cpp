@@ -379,6 +379,41 @@ TEST(TimelineViews, showTheirLatestTickBetweenTicksAndRestartWhenTheIntervalChan
   EXPECT_DOUBLE_EQ(lastDate, 1003.75);
 }
 
+// A card with a ticking part: it counts the calls of its body and of the timeline's content.
+struct AroundTicks {
+  const Model& model;
+  int* bodies;
+  int* builds;
+  View body() const {
+    ++*bodies;
+    const bool wide = model.wide();
+    return VStack({Text("title").named("title"), TimelineView(1.0, [this, wide](WallSeconds) {
+                     ++*builds;
+                     return Text(wide ? "wide" : "narrow").named("ticking");
+                   })});
+  }
+};
+
+TEST(TimelineViews, aTickBuildsOnlyTheTimelinesContentWhichKeepsTheLatestModel) {
+  VirtualMainLoop main(1000);
+  Model model;
+  int bodies = 0, builds = 0;
+  HostingView host(AroundTicks{model, &bodies, &builds}, {100, 40});
+  host.observe(model);
+  main.loop().advanceBy(seconds(3.5));
+  EXPECT_EQ(builds, 4);
+  EXPECT_EQ(bodies, 1) << "a tick called the body around the timeline";
+  EXPECT_EQ(host.find("title").text, "title");
+  model.wide = true;
+  main.loop().runUntilIdle();
+  EXPECT_EQ(bodies, 2);
+  main.loop().advanceBy(seconds(1));
+  EXPECT_EQ(bodies, 2);
+  EXPECT_EQ(builds, 6);
+  EXPECT_EQ(host.find("ticking").text, "wide");
+  EXPECT_EQ(host.find("title").text, "title");
+}
+
 }  // namespace
 }  // namespace platform::ui
 
