@@ -131,6 +131,18 @@ std::size_t lastParagraphStart(std::string_view text) {
   return 0;
 }
 
+ParagraphEnd paragraphEnd(std::string_view text, std::size_t start) {
+  for (std::size_t i = start; i < text.size(); ++i) {
+    i = std::min(text.find_first_of("\r\n\xE2", i), text.size());
+    if (i == text.size()) break;
+    if (text[i] == '\r') return {i, text.substr(i, 2) == "\r\n" ? 2u : 1u};
+    if (text[i] == '\n') return {i, 1};
+    if (text.substr(i, kParagraphSeparator.size()) == kParagraphSeparator)
+      return {i, kParagraphSeparator.size()};
+  }
+  return {text.size(), 0};
+}
+
 std::size_t firstExaminedBytes(const Font& font, std::optional<double> width, int lineLimit) {
   const double narrowest = kNarrowestCharacter * std::max(font.size, 1.0);
   const double perLine = std::ceil((width ? *width : kLongestMeasuredLine) / narrowest) + 1;

@@ -28,6 +28,14 @@ std::string withoutNuls(std::string_view text);
 // paragraph separator, else at 0.
 std::size_t lastParagraphStart(std::string_view text);
 
+// Where the paragraph that `start` lies in ends: the position of its separator (a line feed,
+// a carriage return, both, or a paragraph separator), or the text's size for the last.
+struct ParagraphEnd {
+  std::size_t at = 0;
+  std::size_t separatorBytes = 0;
+};
+ParagraphEnd paragraphEnd(std::string_view text, std::size_t start);
+
 // Where a text with a line limit stops mattering: `shown` bytes of `withoutNuls(text)` lay out
 // as the whole text does, found from its first `examined` bytes and where its last paragraph
 // starts (so two texts that agree on those agree on it).

@@ -239,27 +239,47 @@ std::string TextSystem::drawnText(std::string_view text, const Font& font,
   const std::size_t first = firstExaminedBytes(font, width, lineLimit);
   if (lineLimit <= 0 || text.size() <= first) return withoutNuls(text);
   const std::size_t last = lastParagraph ? *lastParagraph : lastParagraphStart(text);
-  // The part shown follows from the text's first bytes and where its last paragraph starts,
-  // so it is kept by a key of those: looking it up costs what they cost, not what the whole
-  // text would.
-  const std::size_t hashed = std::min(text.size(), first);
-  ValueKey key = std::hash<std::string_view>{}(text.substr(0, hashed));
-  key = combineKeys(key, valueKey(std::min(text.size(), hashed + 1)));
-  key = combineKeys(key, valueKey(std::min(last, hashed + 1)));
+  if (last == 0) return drawnParagraph(text, font, width, lineLimit);
+  // The limit holds for each paragraph, so each shows what its own head shows, and every
+  // paragraph takes at least a line as tall as its font: past so many, the rest lies beyond the
+  // longest measured line down and shows nothing. So a long paragraph before the last, or a
+  // text of very many, costs what its shown lines cost.
+  const auto mostParagraphs =
+      static_cast<std::size_t>(kLongestMeasuredLine / std::max(font.size, 1.0)) + 1;
+  std::string drawn;
+  std::size_t start = 0;
+  for (std::size_t paragraphs = 1;; ++paragraphs) {
+    const ParagraphEnd end = start < last ? paragraphEnd(text, start) : ParagraphEnd{text.size()};
+    drawn += drawnParagraph(text.substr(start, end.at - start), font, width, lineLimit);
+    if (end.at == text.size() || paragraphs == mostParagraphs) return drawn;
+    drawn += text.substr(end.at, end.separatorBytes);
+    start = end.at + end.separatorBytes;
+  }
+}
+
+std::string TextSystem::drawnParagraph(std::string_view paragraph, const Font& font,
+                                       std::optional<double> width, int lineLimit) {
+  const std::size_t first = firstExaminedBytes(font, width, lineLimit);
+  if (paragraph.size() <= first) return withoutNuls(paragraph);
+  // The part shown follows from the paragraph's first bytes and its length, so it is kept by a
+  // key of those: looking it up costs what they cost, not what the whole paragraph would.
+  const std::size_t hashed = first;
+  ValueKey key = std::hash<std::string_view>{}(paragraph.substr(0, hashed));
+  key = combineKeys(key, valueKey(std::min(paragraph.size(), hashed + 1)));
   key = combineKeys(combineKeys(key, fontKey(font)), valueKey(width));
   key = combineKeys(key, valueKey(lineLimit));
   ShownPart part;
   if (const auto it = impl_->shownParts.find(key); it != impl_->shownParts.end()) {
     part = it->second;
   } else {
-    part = shownPart(text, last, font, width, lineLimit,
+    part = shownPart(paragraph, 0, font, width, lineLimit,
                      [&](std::string_view laid) { return impl_->make(laid, font, width, 0); });
     if (part.examined <= hashed) {
       if (impl_->shownParts.size() >= kMostShownParts) impl_->shownParts.clear();
       impl_->shownParts.emplace(key, part);
     }
   }
-  std::string drawn = withoutNuls(text.substr(0, part.examined));
+  std::string drawn = withoutNuls(paragraph.substr(0, part.examined));
   drawn.resize(part.shown);
   return drawn;
 }

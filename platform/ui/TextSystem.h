@@ -58,6 +58,9 @@ class TextSystem {
   bool usesPinnedFonts() const { return pinned_; }
 
  private:
+  // What shows of one paragraph (`drawnText`'s part for each).
+  std::string drawnParagraph(std::string_view paragraph, const Font& font,
+                             std::optional<double> width, int lineLimit);
   TextSystem();
   struct Impl;
   std::unique_ptr<Impl> impl_;

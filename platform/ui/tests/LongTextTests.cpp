@@ -128,6 +128,30 @@ TEST(LongText, keepsEveryParagraphThatShows) {
   EXPECT_GE(text.measure(many, kTitleFont, 120.0, 1).size.height, kLongestMeasuredLine);
 }
 
+// What shows of a text with more in a place that does not show: the pixels of both, and that
+// only a head of the longer one was laid out.
+void expectDrawsAsWithoutTheMore(const std::string& shown, const std::string& longer, double width,
+                                 int lineLimit) {
+  auto& text = TextSystem::shared();
+  ASSERT_EQ(text.drawnText(shown, kTitleFont, width + 0.01, lineLimit), shown);
+  EXPECT_LT(text.drawnText(longer, kTitleFont, width + 0.01, lineLimit).size(),
+            shown.size() + 2000);
+  const Drawn whole = draw(shown, width, lineLimit);
+  const Drawn head = draw(longer, width, lineLimit);
+  EXPECT_EQ(head.frame, whole.frame);
+  EXPECT_EQ(Bitmap::compare(head.pixels, whole.pixels, 0).fractionOver, 0);
+}
+
+// Each paragraph is cut to what shows of it: a long one before the last costs no more than
+// a short one.
+TEST(LongText, aLongParagraphBeforeTheLastIsCutToWhatShowsOfIt) {
+  const std::string first = kWords.substr(0, 400);
+  expectDrawsAsWithoutTheMore(first + "\nEnd", first + repeated("Suite ", 200000) + "\nEnd", 120,
+                              1);
+  expectDrawsAsWithoutTheMore(first + "\r\n" + first,
+                              first + repeated("Suite ", 200000) + "\r\n" + first, 120, 2);
+}
+
 TEST(LongText, itsLastParagraphStartsAfterItsLastBreak) {
   const std::string words = repeated("Suite bergamasque ", 200);
   for (const std::string& breaks : {"\n"s, "\r\n"s, "\r"s, "\xE2\x80\xA9"s}) {
