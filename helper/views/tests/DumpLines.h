@@ -36,6 +36,19 @@ inline std::optional<std::string> dumpLine(const platform::ui::HostingView& host
   return std::nullopt;
 }
 
+// The line just above the first line that holds every part: the modifier that wraps it.
+inline std::optional<std::string> dumpLineAbove(const platform::ui::HostingView& host,
+                                                std::initializer_list<std::string_view> parts) {
+  const auto line = dumpLine(host, parts);
+  if (!line) return std::nullopt;
+  const std::string dump = host.dump();
+  const auto at = dump.find(*line);
+  if (at < 2) return std::nullopt;
+  const auto start = dump.rfind('\n', at - 2);
+  return dump.substr(start == std::string::npos ? 0 : start + 1,
+                     at - 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
 // The box of the first line that holds every part, as the dump maps it into the host.
 inline std::optional<platform::Rect> dumpFrame(const platform::ui::HostingView& host,
                                                std::initializer_list<std::string_view> parts) {

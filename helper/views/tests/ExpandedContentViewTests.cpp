@@ -6,6 +6,7 @@
 #include "core/MusicControlNotifications.h"
 #include "runloop/NotificationCenter.h"
 #include "ui/AnimationCurve.h"
+#include "views/tests/DumpLines.h"
 #include "views/tests/ExpandedPanelFixture.h"
 
 namespace brimlet {
@@ -35,6 +36,8 @@ TEST_F(ExpandedPanel, withNothingPlayingTheHeaderIsOrbysEyesAndTheAskOrbyButton)
   const auto content = host->find("ExpandedContentView").frame;
   EXPECT_DOUBLE_EQ(host->find("askOrbyButton").frame.maxX(), content.maxX());
   EXPECT_DOUBLE_EQ(host->find("OrbyEyesView").frame.minX(), content.minX());
+  EXPECT_TRUE(dumpLine(*host, {"\"sparkles\" 8pt medium default rgba(1,1,1,0.4)"}));
+  EXPECT_TRUE(dumpLine(*host, {"\"Ask Orby\" 9pt medium rounded rgba(1,1,1,0.4)"}));
 }
 
 TEST_F(ExpandedPanel, whileATrackPlaysTheHeaderIsTheMusicCardAloneUntilTheTrackGoesAway) {
@@ -148,6 +151,8 @@ TEST_F(ExpandedPanel, theDismissButtonSitsPastTheTopTrailingCornerAndOnlyRequest
   EXPECT_DOUBLE_EQ(dismiss.size.width, 18);
   EXPECT_DOUBLE_EQ(dismiss.minY(), content.minY() - 4);
   EXPECT_DOUBLE_EQ(dismiss.maxX(), content.maxX() + 5);
+  EXPECT_EQ(paintOf(host->find("dismissButton")), described(Color::white(0.08)));
+  EXPECT_TRUE(dumpLine(*host, {"\"xmark\" 8pt bold default rgba(1,1,1,0.42)"}));
   openComposer();
   type("draft");
   click("dismissButton");
