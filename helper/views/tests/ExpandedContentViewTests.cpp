@@ -125,14 +125,23 @@ TEST_F(ExpandedPanel, theComposerScalesInFromTheTopAndFadesOnThePanelsSpring) {
   main.loop().runUntilIdle();
   const auto start = main.loop().now();
   const auto spring = platform::Animation::spring(0.28, 0.84);
+  struct Sample {
+    double scale, cardTop;
+  };
+  std::vector<Sample> samples;
   for (double t : {0.04, 0.12}) {
     main.loop().advanceBy(start + platform::seconds(t) - main.loop().now());
     const double q = platform::ui::sampleAnimation(spring, t, 0, 1).value;
     const auto composer = host->find("OrbyPromptComposerView");
     EXPECT_NEAR(composer.opacity, q, 1e-6) << t;
     EXPECT_NEAR(composer.frame.size.width, 270 * (0.94 + 0.06 * q), 1e-6) << t;
+    samples.push_back({0.94 + 0.06 * q, composer.frame.minY()});
   }
   settle();
+  // Scaled about the top edge of the panel's content: the card comes down from there.
+  const double top = host->find("ExpandedContentView").frame.minY();
+  const double cardTop = host->find("OrbyPromptComposerView").frame.minY();
+  for (const auto& s : samples) EXPECT_NEAR(s.cardTop, top + s.scale * (cardTop - top), 1e-6);
   EXPECT_DOUBLE_EQ(host->find("OrbyPromptComposerView").opacity, 1);
   EXPECT_FALSE(host->find("askOrbyButton").exists);
 }

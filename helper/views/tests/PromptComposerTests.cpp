@@ -263,6 +263,34 @@ TEST_F(PromptComposer, typingWorksWhileRecordingButNotWhileTranscribing) {
   EXPECT_EQ(state.askOrbyDraft(), "spoken and transcribed.");
 }
 
+// The keyboard can leave the field while the voice transcribes (here for another field in the
+// window); the field takes it back once the transcription ends.
+TEST_F(ExpandedPanel, theFieldTakesTheKeyboardBackWhenATranscriptionEnds) {
+  std::string elsewhere;
+  const platform::ui::Binding<std::string> other([&] { return elsewhere; },
+                                                 [&](std::string text) { elsewhere = text; });
+  host = std::make_unique<platform::ui::HostingView>(
+      platform::ui::ZStack(platform::ui::Alignment::bottom,
+                           {platform::ui::View(Harness{*this}),
+                            platform::ui::TextField(other).named("otherField").frame(200, 20)}),
+      platform::Size{300, 300});
+  host->observe(state);
+  settle();
+  openComposer();
+  type("first");
+  state.beginAskOrbyVoiceCapture();
+  state.finishAskOrbyVoiceCapture();
+  settle();
+  click("otherField");
+  type("x");
+  EXPECT_EQ(elsewhere, "x");
+  state.completeAskOrbyVoiceCapture("second", std::nullopt);
+  settle();
+  type(".");
+  EXPECT_EQ(state.askOrbyDraft(), "first second.");
+  EXPECT_EQ(elsewhere, "x");
+}
+
 // What each voice state draws.
 struct VoiceLook {
   const char* name;
