@@ -256,7 +256,12 @@ TEST_F(MusicCard, pressedTransportButtonShrinksAndDimsUntilReleasedThenActsOnce)
   for (const auto& [button, drawing, presses] :
        {Case{"previous", "previous", &prevs}, Case{"playPause", "playPauseSymbol", &toggles},
         Case{"next", "next", &nexts}}) {
-    const auto centre = host->find(button).frame.center();
+    // The 20-point transport squares take a press near their corner, beside the symbol (and
+    // still inside the square shrunk to 0.76 for the release).
+    const auto frame = host->find(button).frame;
+    const auto centre = std::string(button) == "playPause"
+                            ? frame.center()
+                            : platform::Point{frame.minX() + 3, frame.minY() + 3};
     const auto resting = host->find(drawing);
     host->pointerDown(centre);
     main.loop().runUntilIdle();
