@@ -345,51 +345,27 @@ TEST_P(VoiceStates, drawTheirStatusMicrophoneBorderEyesAndErrorRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     , VoiceStates,
-    ::testing::Values(VoiceLook{"idle",
-                                [](OverlayState&) {},
-                                std::nullopt,
-                                {},
-                                "mic.fill",
-                                Color::white(0.08),
-                                Color::white(0.08),
-                                0.82,
-                                0,
-                                Color::white(0.08),
-                                0.6,
-                                false,
-                                1,
-                                0,
-                                false},
-                      VoiceLook{"recording", [](OverlayState& s) { s.beginAskOrbyVoiceCapture(); },
-                                "Listening", mint.withOpacity(0.88), "waveform",
-                                mint.withOpacity(0.18), mint.withOpacity(0.46), 1.18, 1,
-                                mint.withOpacity(0.18), 0.8, true, 1.12, 0.5, false},
-                      VoiceLook{"transcribing",
-                                [](OverlayState& s) {
-                                  s.beginAskOrbyVoiceCapture();
-                                  s.finishAskOrbyVoiceCapture();
-                                },
-                                "Transcribing", Color::white(0.48), "mic.fill", Color::white(0.06),
-                                Color::white(0.08), 0.82, 0, Color::white(0.08), 0.6, false, 0.92,
-                                0, false},
-                      VoiceLook{"error",
-                                [](OverlayState& s) {
-                                  s.completeAskOrbyVoiceCapture(std::nullopt,
-                                                                "Microphone access denied");
-                                },
-                                std::nullopt,
-                                {},
-                                "mic.fill",
-                                Color::white(0.08),
-                                Color::white(0.08),
-                                0.82,
-                                0,
-                                Color::white(0.08),
-                                0.6,
-                                false,
-                                1,
-                                0,
-                                true}),
+    ::testing::Values(
+        VoiceLook{"idle", [](OverlayState&) {}, std::nullopt, Color{}, "mic.fill",
+                  Color::white(0.08), Color::white(0.08), 0.82, 0, Color::white(0.08), 0.6, false,
+                  1, 0, false},
+        VoiceLook{"recording", [](OverlayState& s) { s.beginAskOrbyVoiceCapture(); }, "Listening",
+                  mint.withOpacity(0.88), "waveform", mint.withOpacity(0.18),
+                  mint.withOpacity(0.46), 1.18, 1, mint.withOpacity(0.18), 0.8, true, 1.12, 0.5,
+                  false},
+        VoiceLook{"transcribing",
+                  [](OverlayState& s) {
+                    s.beginAskOrbyVoiceCapture();
+                    s.finishAskOrbyVoiceCapture();
+                  },
+                  "Transcribing", Color::white(0.48), "mic.fill", Color::white(0.06),
+                  Color::white(0.08), 0.82, 0, Color::white(0.08), 0.6, false, 0.92, 0, false},
+        VoiceLook{"error",
+                  [](OverlayState& s) {
+                    s.completeAskOrbyVoiceCapture(std::nullopt, "Microphone access denied");
+                  },
+                  std::nullopt, Color{}, "mic.fill", Color::white(0.08), Color::white(0.08), 0.82,
+                  0, Color::white(0.08), 0.6, false, 1, 0, true}),
     platform::testcases::namedBy(&VoiceLook::name));
 
 TEST_F(PromptComposer, theErrorRowShowsTheModelsTextOnceTheVoiceIsIdleAndTypingClearsIt) {
