@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/Font.h"
 #include "ui/HostingView.h"
@@ -16,37 +17,40 @@ namespace brimlet {
 // Numbers that a found view does not carry (a shadow's offset, a rotation, the paint of an
 // unnamed drawing), read from the lines of the hosting view's dump.
 
+// The dump's lines, one a drawn or wrapping node, children indented below their parent.
+inline std::vector<std::string> dumpLines(const platform::ui::HostingView& host) {
+  std::istringstream dump(host.dump());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(dump, line);) lines.push_back(line);
+  return lines;
+}
+
+// Whether `line` holds every part, in order.
+inline bool holdsInOrder(const std::string& line, std::initializer_list<std::string_view> parts) {
+  std::string::size_type at = 0;
+  for (const auto part : parts) {
+    at = line.find(part, at);
+    if (at == std::string::npos) return false;
+    at += part.size();
+  }
+  return true;
+}
+
 // The first line of the dump that holds every part, in order; none when no line does.
 inline std::optional<std::string> dumpLine(const platform::ui::HostingView& host,
                                            std::initializer_list<std::string_view> parts) {
-  std::istringstream dump(host.dump());
-  for (std::string line; std::getline(dump, line);) {
-    std::string::size_type at = 0;
-    bool holds = true;
-    for (const auto part : parts) {
-      at = line.find(part, at);
-      if (at == std::string::npos) {
-        holds = false;
-        break;
-      }
-      at += part.size();
-    }
-    if (holds) return line;
-  }
+  for (const auto& line : dumpLines(host))
+    if (holdsInOrder(line, parts)) return line;
   return std::nullopt;
 }
 
 // The line just above the first line that holds every part: the modifier that wraps it.
 inline std::optional<std::string> dumpLineAbove(const platform::ui::HostingView& host,
                                                 std::initializer_list<std::string_view> parts) {
-  const auto line = dumpLine(host, parts);
-  if (!line) return std::nullopt;
-  const std::string dump = host.dump();
-  const auto at = dump.find(*line);
-  if (at < 2) return std::nullopt;
-  const auto start = dump.rfind('\n', at - 2);
-  return dump.substr(start == std::string::npos ? 0 : start + 1,
-                     at - 1 - (start == std::string::npos ? 0 : start + 1));
+  const auto lines = dumpLines(host);
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (holdsInOrder(lines[i], parts)) return lines[i - 1];
+  return std::nullopt;
 }
 
 // The box of the first line that holds every part, as the dump maps it into the host.
