@@ -6,6 +6,7 @@
 #include "ui/HostingView.h"
 #include "views/PressableBadgeButtonStyle.h"
 #include "views/QuickActionButtonStyle.h"
+#include "views/TransportButtonStyle.h"
 
 namespace brimlet {
 namespace {
@@ -58,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PressFeedback{"PressableBadge", PressableBadgeButtonStyle{}, 0.88, 1,
                                     platform::Animation::spring(0.18, 0.72)},
                       PressFeedback{"QuickAction", QuickActionButtonStyle{}, 0.92, 0.6,
-                                    platform::Animation::spring(0.2, 0.6)}),
+                                    platform::Animation::spring(0.2, 0.6)},
+                      PressFeedback{"Transport", TransportButtonStyle{}, 0.76, 0.6,
+                                    platform::Animation::spring(0.2, 0.55)}),
     platform::testcases::namedBy(&PressFeedback::name));
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runloop/RunLoop.h"
 #include "ui/HostingView.h"
 #include "ui/testing/ReferenceImage.h"
+#include "views/tests/DumpLines.h"
 
 namespace brimlet {
 namespace {
@@ -61,8 +62,13 @@ TEST_F(CalendarSection, showsTheHeaderAndTheFirstThreeEventsInListOrder) {
   show({event("a", "Standup", day), event("b", "Design review", day.adding(3600)),
         event("c", "Lunch", day.adding(7200)), event("d", "Fourth", day.adding(9000)),
         event("e", "Fifth", day.adding(9900))});
-  EXPECT_NE(host->dump().find("\"Today\" 9pt medium rounded"), std::string::npos);
-  EXPECT_NE(host->dump().find("\"calendar\" 8pt medium"), std::string::npos);
+  EXPECT_NE(host->dump().find("\"Today\" 9pt medium rounded rgba(1,1,1,0.3)"), std::string::npos);
+  EXPECT_NE(host->dump().find("\"calendar\" 8pt medium default rgba(1,1,1,0.3)"),
+            std::string::npos);
+  const auto symbol = dumpFrame(*host, {"Symbol", "\"calendar\""});
+  const auto today = dumpFrame(*host, {"Text", "\"Today\""});
+  ASSERT_TRUE(symbol && today);
+  EXPECT_NEAR(today->minX() - symbol->maxX(), 4, 1e-9);
   EXPECT_EQ(texts("eventTitle"), (std::vector<std::string>{"Standup", "Design review", "Lunch"}));
   const auto rows = host->findAll("eventRow");
   ASSERT_EQ(rows.size(), 3u);
@@ -78,6 +84,8 @@ TEST_F(CalendarSection, startTimesAreTheLocalHourAndMinuteWithoutADate) {
   const auto time = host->find("startTime");
   EXPECT_DOUBLE_EQ(time.frame.size.width, 30);
   EXPECT_EQ(time.font->design, FontDesign::monospaced);
+  EXPECT_EQ(paintOf(time), described(Color::white(0.35)));
+  EXPECT_EQ(paintOf(host->find("eventTitle")), described(Color::white(0.6)));
 }
 
 TEST_F(CalendarSection, allDayEventsAndUnreadableStartsShowNoTimeBox) {

@@ -93,6 +93,13 @@ TEST_F(MusicIndicator, whilePlayingTheBarsSpringToFreshHeightsEachTickOneAfterAn
   EXPECT_NEAR(heights()[0], 0.35 * 12, 1e-3);
   EXPECT_NEAR(heights()[1], 0.5 * 12, 1e-3);
   EXPECT_NEAR(heights()[2], 0.25 * 12, 1e-3);
+  // The rhythm goes on while the loop tracks a drag: its timer runs in the common modes.
+  const auto drawn = random.draws().size();
+  {
+    platform::RunLoop::ModeScope tracking(main.loop(), platform::RunLoopMode::eventTracking);
+    advanceTo(4.4);  // the tick at 4.32 s
+  }
+  EXPECT_EQ(random.draws().size(), drawn + 3);
 }
 
 TEST_F(MusicIndicator, startsMovingAtTheNextTickAfterPlaybackStarts) {

@@ -6,6 +6,7 @@
 #include "core/MusicControlNotifications.h"
 #include "runloop/NotificationCenter.h"
 #include "ui/AnimationCurve.h"
+#include "views/tests/DumpLines.h"
 #include "views/tests/ExpandedPanelFixture.h"
 
 namespace brimlet {
@@ -35,6 +36,8 @@ TEST_F(ExpandedPanel, withNothingPlayingTheHeaderIsOrbysEyesAndTheAskOrbyButton)
   const auto content = host->find("ExpandedContentView").frame;
   EXPECT_DOUBLE_EQ(host->find("askOrbyButton").frame.maxX(), content.maxX());
   EXPECT_DOUBLE_EQ(host->find("OrbyEyesView").frame.minX(), content.minX());
+  EXPECT_TRUE(dumpLine(*host, {"\"sparkles\" 8pt medium default rgba(1,1,1,0.4)"}));
+  EXPECT_TRUE(dumpLine(*host, {"\"Ask Orby\" 9pt medium rounded rgba(1,1,1,0.4)"}));
 }
 
 TEST_F(ExpandedPanel, whileATrackPlaysTheHeaderIsTheMusicCardAloneUntilTheTrackGoesAway) {
@@ -122,14 +125,23 @@ TEST_F(ExpandedPanel, theComposerScalesInFromTheTopAndFadesOnThePanelsSpring) {
   main.loop().runUntilIdle();
   const auto start = main.loop().now();
   const auto spring = platform::Animation::spring(0.28, 0.84);
+  struct Sample {
+    double scale, cardTop;
+  };
+  std::vector<Sample> samples;
   for (double t : {0.04, 0.12}) {
     main.loop().advanceBy(start + platform::seconds(t) - main.loop().now());
     const double q = platform::ui::sampleAnimation(spring, t, 0, 1).value;
     const auto composer = host->find("OrbyPromptComposerView");
     EXPECT_NEAR(composer.opacity, q, 1e-6) << t;
     EXPECT_NEAR(composer.frame.size.width, 270 * (0.94 + 0.06 * q), 1e-6) << t;
+    samples.push_back({0.94 + 0.06 * q, composer.frame.minY()});
   }
   settle();
+  // Scaled about the top edge of the panel's content: the card comes down from there.
+  const double top = host->find("ExpandedContentView").frame.minY();
+  const double cardTop = host->find("OrbyPromptComposerView").frame.minY();
+  for (const auto& s : samples) EXPECT_NEAR(s.cardTop, top + s.scale * (cardTop - top), 1e-6);
   EXPECT_DOUBLE_EQ(host->find("OrbyPromptComposerView").opacity, 1);
   EXPECT_FALSE(host->find("askOrbyButton").exists);
 }
@@ -148,6 +160,8 @@ TEST_F(ExpandedPanel, theDismissButtonSitsPastTheTopTrailingCornerAndOnlyRequest
   EXPECT_DOUBLE_EQ(dismiss.size.width, 18);
   EXPECT_DOUBLE_EQ(dismiss.minY(), content.minY() - 4);
   EXPECT_DOUBLE_EQ(dismiss.maxX(), content.maxX() + 5);
+  EXPECT_EQ(paintOf(host->find("dismissButton")), described(Color::white(0.08)));
+  EXPECT_TRUE(dumpLine(*host, {"\"xmark\" 8pt bold default rgba(1,1,1,0.42)"}));
   openComposer();
   type("draft");
   click("dismissButton");

@@ -15,6 +15,7 @@
 #include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
 #include "ui/testing/ReferenceImage.h"
+#include "views/tests/DumpLines.h"
 #include "views/tests/SampleArtwork.h"
 
 namespace brimlet {
@@ -255,7 +256,12 @@ TEST_F(MusicCard, pressedTransportButtonShrinksAndDimsUntilReleasedThenActsOnce)
   for (const auto& [button, drawing, presses] :
        {Case{"previous", "previous", &prevs}, Case{"playPause", "playPauseSymbol", &toggles},
         Case{"next", "next", &nexts}}) {
-    const auto centre = host->find(button).frame.center();
+    // The 20-point transport squares take a press near their corner, beside the symbol (and
+    // still inside the square shrunk to 0.76 for the release).
+    const auto frame = host->find(button).frame;
+    const auto centre = std::string(button) == "playPause"
+                            ? frame.center()
+                            : platform::Point{frame.minX() + 3, frame.minY() + 3};
     const auto resting = host->find(drawing);
     host->pointerDown(centre);
     main.loop().runUntilIdle();
@@ -304,6 +310,31 @@ TEST_F(MusicCard, drawsAsThePlayingAndPausedReferencePictures) {
   state.nowPlayingArtwork = sampleArtwork(600);
   show();
   advance(3);  // the glow at its brightest
+  // What the picture shows, number by number.
+  EXPECT_EQ(paintOf(host->find("subtitle")), described(Color::white(0.36)));
+  EXPECT_EQ(fontOf(host->find("subtitle")),
+            described(Font::system(9.5, FontWeight::medium, FontDesign::rounded)));
+  EXPECT_EQ(paintOf(host->find("timeText")), described(Color::white(0.2)));
+  EXPECT_EQ(fontOf(host->find("timeText")),
+            described(Font::system(9, FontWeight::medium).monospacedDigit()));
+  for (const char* button : {"previous", "next"}) {
+    EXPECT_EQ(paintOf(host->find(button)), described(Color::white(0.45))) << button;
+    EXPECT_EQ(fontOf(host->find(button)), described(Font::system(9, FontWeight::semibold)))
+        << button;
+  }
+  // The three buttons 16 points apart.
+  EXPECT_NEAR(host->find("playPause").frame.minX() - host->find("previous").frame.maxX(), 16, 1e-9);
+  EXPECT_NEAR(host->find("next").frame.minX() - host->find("playPause").frame.maxX(), 16, 1e-9);
+  const auto track = host->findAll("Capsule").at(0);
+  EXPECT_EQ(track.frame.size.width, kCardWidth);
+  EXPECT_EQ(paintOf(track), described(Color::white(0.06)));
+  EXPECT_EQ(paintOf(host->find("progressFill")),
+            described(LinearGradient({Color::white(0.42), Color::white(0.28)}, UnitPoint::leading,
+                                     UnitPoint::trailing)));
+  EXPECT_TRUE(dumpLine(*host, {".shadow", "rgba(0,0,0,0.4) radius 8 offset 0, 3"}));
+  EXPECT_TRUE(dumpLine(*host, {"RoundedRectangle stroke", "rgba(1,1,1,0.06) line 0.5"}));
+  EXPECT_TRUE(dumpLine(*host, {".rotationEffect", " 45 deg"}));
+  EXPECT_TRUE(dumpLine(*host, {".blur", "radius 20"}));
   expectMatchesReference(*host, "helper/views/tests/fixtures", "music-playing");
   state.nowPlayingArtwork = nullptr;
   state.nowPlayingIsPlaying = false;
@@ -311,6 +342,12 @@ TEST_F(MusicCard, drawsAsThePlayingAndPausedReferencePictures) {
   state.nowPlayingTitle = "A title far too long to fit on the one line of the card";
   main.loop().runUntilIdle();
   advance(3);
+  EXPECT_EQ(paintOf(host->find("artworkPlaceholder")),
+            described(LinearGradient({Color::white(0.1), Color::white(0.03)}, UnitPoint::topLeading,
+                                     UnitPoint::bottomTrailing)));
+  EXPECT_TRUE(dumpLine(*host, {"\"music.note\" 18pt ultraLight",
+                               described(LinearGradient({Color::white(0.35), Color::white(0.1)},
+                                                        UnitPoint::top, UnitPoint::bottom))}));
   expectMatchesReference(*host, "helper/views/tests/fixtures", "music-paused");
 }
 

@@ -123,6 +123,7 @@ TEST_F(NotchOverlayPanelTest, isConfiguredAsAClickThroughPanelAboveTheMenuBar) {
   panel.reset();  // the teardown removes the panel's three monitors, leaving the test's
   EXPECT_EQ(platform::installedMonitorCount(platform::EventMonitorScope::global, 0x66), 1u);
   EXPECT_EQ(platform::installedMonitorCount(platform::EventMonitorScope::local, 0x66), 0u);
+  EXPECT_EQ(platform::installedMonitorCount(platform::EventMonitorScope::global, 0x400000), 1u);
 }
 
 TEST_F(NotchOverlayPanelTest, theInteractiveRectangleHangsFromTheTopWithWholePointEdges) {
@@ -182,6 +183,24 @@ TEST_F(NotchOverlayPanelTest, inTheOpenPhasesThePointerAloneMakesThePanelKey) {
   EXPECT_FALSE(panel->isKeyWindow());
   moveTo(below(9));
   EXPECT_TRUE(panel->isKeyWindow());
+}
+
+TEST_F(NotchOverlayPanelTest, presentingAndEveryPhaseChangeCheckThePointerWhereItRests) {
+  state.activate();
+  platform::setMouseLocation({756, 982 - 10});  // over the alive island, which never moved
+  panel->present();
+  // At once, before any task runs: presenting ends with the check.
+  EXPECT_FALSE(panel->ignoresMouseEvents());
+  EXPECT_TRUE(state.isHovering());
+  settle();
+  // The pointer rests while the phase changes: the panel's click-through follows the phase.
+  state.deactivate();
+  settle();
+  EXPECT_TRUE(panel->ignoresMouseEvents());  // hidden: nothing to click
+  EXPECT_FALSE(state.isHovering());
+  state.activate();
+  settle();
+  EXPECT_FALSE(panel->ignoresMouseEvents());
 }
 
 TEST_F(NotchOverlayPanelTest, withTheShelfOnTheExpandedPanelTakesEveryClickOverItsFrame) {
@@ -290,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScrollCase{"tenAndTenWithinTheResetExpandOnce",
                                OverlayPhase::alive,
                                {{20, 10, 0.1}, {20, 10, 0}, {20, 10, 0}},
+                               OverlayPhase::expanded},
+                    ScrollCase{"slowDeltasEachWithinTheResetOfTheLastAddUp",
+                               OverlayPhase::alive,
+                               {{20, 6, 0.2}, {20, 6, 0.2}, {20, 6, 0}},
                                OverlayPhase::expanded},
                     ScrollCase{"aPauseOfMoreThanTheResetStartsAfresh",
                                OverlayPhase::alive,

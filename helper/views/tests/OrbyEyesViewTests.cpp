@@ -13,6 +13,7 @@
 #include "runloop/RunLoop.h"
 #include "ui/HostingView.h"
 #include "views/OrbyEyesView.h"
+#include "views/tests/DumpLines.h"
 
 namespace brimlet {
 namespace {
@@ -127,6 +128,12 @@ TEST_F(OrbyEyes, calmAtRestDrawsTwoEllipsesSevenPointsApartScaledDownAndDimmed) 
   EXPECT_NEAR(drawn[0].center.y - view.frame.midY(), 0.6, 1e-9);
   EXPECT_NEAR(host.findAll("Circle")[0].opacity, 0.85, 1e-12);
   EXPECT_NEAR(view.frame.size.width, 16.6, 1e-12);
+  // The eyes' fill, the pupils' spot and the soft white halo around each eye.
+  for (const auto& eye : host.findAll("Ellipse"))
+    EXPECT_EQ(paintOf(eye), described(Color::white(0.92)));
+  for (const auto& pupil : host.findAll("Circle"))
+    EXPECT_EQ(paintOf(pupil), described(Color::white(0.5)));
+  EXPECT_TRUE(dumpLine(host, {".shadow", "rgba(1,1,1,0.12) radius 2.5 offset 0, 0"}));
 }
 
 // Every mood's eyes, from the mood table through the view's formulas, worked by hand.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runloop/RunLoop.h"
+#include "ui/AnimationCurve.h"
 #include "ui/HostingView.h"
 #include "ui/ItemProvider.h"
 
@@ -91,6 +92,8 @@ TEST(OverlayRootView, theBlackShapeHangsFromTheTopCentreAndFollowsThePhase) {
         isOpenPhase(c.phase) ? profile.topInsetHeight() + 6 + row.height() + 12 : 32;
     EXPECT_DOUBLE_EQ(shape.height(), height);
     EXPECT_EQ(overlay.find("phaseRow").exists, isOpenPhase(c.phase));
+    // Only alive draws the island; compact is an empty notch.
+    EXPECT_EQ(overlay.find("aliveIsland").exists, c.phase == OverlayPhase::alive);
     // The black reaches 60 points past the content on every side: only the shape decides.
     const Rect body = overlay.frameOf("notchBody");
     EXPECT_EQ(overlay.frameOf("blackBackground"), body.insetBy(-60, -60));
@@ -204,14 +207,49 @@ TEST(OverlayRootView, theShadowShowsOnlyOnTheExpandedPanel) {
 
 TEST(OverlayRootView, theRowsGrowFromTheTopAndFadeIn) {
   Overlay overlay(OverlayPhase::compact);
+  const double from = overlay.frameOf("NotchShape").width();
   overlay.state.setRecording();
+  overlay.main.loop().runUntilIdle();
+  const auto start = overlay.main.loop().now();
   overlay.advance(0.05);
   const ViewInfo entering = overlay.find("expandedLayer");
   EXPECT_GT(entering.opacity, 0);
   EXPECT_LT(entering.opacity, 1);
   EXPECT_LT(entering.transform.a, 1);  // growing from 0.92
+  // The black grows on the root view's own spring, whatever spring the store carried.
+  const double to = profile.compactWidth() + 2 * 12 - 1;
+  const double t = platform::toSeconds(overlay.main.loop().now() - start);
+  const double q = sampleAnimation(platform::Animation::spring(0.4, 0.7), t, 0, 1).value;
+  EXPECT_NEAR(overlay.frameOf("NotchShape").width(), from + (to - from) * q, 1e-6);
   overlay.settle();
   EXPECT_EQ(overlay.find("expandedLayer").opacity, 1);
+}
+
+TEST(OverlayRootView, aChangeOfIntentAloneRecoloursTheRowOnThePhasesSpring) {
+  Overlay overlay(OverlayPhase::recording);
+  const Color from = overlay.state.accentColor();
+  overlay.state.intent = OverlayIntent::agentOrby;
+  const Color to = overlay.state.accentColor();
+  ASSERT_NE(from, to);
+  overlay.main.loop().runUntilIdle();
+  const auto start = overlay.main.loop().now();
+  overlay.advance(0.05);
+  const double t = platform::toSeconds(overlay.main.loop().now() - start);
+  const double q = sampleAnimation(platform::Animation::spring(0.4, 0.7), t, 0, 1).value;
+  // The stop button's square, drawn in the accent.
+  const auto square = [&] {
+    const auto button = overlay.frameOf("stopButton");
+    for (const auto& shape : overlay.host->findAll("RoundedRectangle"))
+      if (button.contains(shape.frame.center())) return std::get<Color>(*shape.paint);
+    ADD_FAILURE() << "no square on the stop button";
+    return Color{};
+  };
+  const Color drawn = square();
+  EXPECT_NEAR(drawn.red, from.red + (to.red - from.red) * q, 1e-6);
+  EXPECT_NEAR(drawn.green, from.green + (to.green - from.green) * q, 1e-6);
+  EXPECT_NEAR(drawn.blue, from.blue + (to.blue - from.blue) * q, 1e-6);
+  overlay.settle();
+  EXPECT_EQ(square(), to);
 }
 
 TEST(OverlayRootView, aStillOverlayDrawsNoFramesAndEvaluatesNothing) {

@@ -9,6 +9,7 @@
 #include "testing/CaseNames.h"
 #include "ui/AnimationCurve.h"
 #include "views/OrbyPromptComposerView.h"
+#include "views/tests/DumpLines.h"
 #include "views/tests/ExpandedPanelFixture.h"
 
 namespace brimlet {
@@ -85,6 +86,8 @@ TEST_F(PromptComposer, theAskOrbyButtonOpensTheComposerMarksItActiveAndFocusesTh
   EXPECT_FALSE(host->find("askOrbyButton").exists);
   EXPECT_TRUE(host->find("placeholder").exists);
   EXPECT_EQ(host->find("placeholder").text, "Ask Orby anything...");
+  EXPECT_TRUE(dumpLine(*host, {"\"sparkles\" 8pt semibold default rgba(1,1,1,0.46)"}));
+  EXPECT_TRUE(dumpLine(*host, {"\"Ask Orby\" 8.5pt medium rounded rgba(1,1,1,0.46)"}));
   type("hi");
   EXPECT_EQ(state.askOrbyDraft(), "hi");
   EXPECT_FALSE(host->find("placeholder").exists);
@@ -275,11 +278,40 @@ TEST_F(PromptComposer, typingWorksWhileRecordingButNotWhileTranscribing) {
   EXPECT_EQ(state.askOrbyDraft(), "spoken and transcribed.");
 }
 
+// The keyboard can leave the field while the voice transcribes (here for another field in the
+// window); the field takes it back once the transcription ends.
+TEST_F(ExpandedPanel, theFieldTakesTheKeyboardBackWhenATranscriptionEnds) {
+  std::string elsewhere;
+  const platform::ui::Binding<std::string> other([&] { return elsewhere; },
+                                                 [&](std::string text) { elsewhere = text; });
+  host = std::make_unique<platform::ui::HostingView>(
+      platform::ui::ZStack(platform::ui::Alignment::bottom,
+                           {platform::ui::View(Harness{*this}),
+                            platform::ui::TextField(other).named("otherField").frame(200, 20)}),
+      platform::Size{300, 300});
+  host->observe(state);
+  settle();
+  openComposer();
+  type("first");
+  state.beginAskOrbyVoiceCapture();
+  state.finishAskOrbyVoiceCapture();
+  settle();
+  click("otherField");
+  type("x");
+  EXPECT_EQ(elsewhere, "x");
+  state.completeAskOrbyVoiceCapture("second", std::nullopt);
+  settle();
+  type(".");
+  EXPECT_EQ(state.askOrbyDraft(), "first second.");
+  EXPECT_EQ(elsewhere, "x");
+}
+
 // What each voice state draws.
 struct VoiceLook {
   const char* name;
   void (*enter)(OverlayState&);
   std::optional<std::string> status;
+  Color statusColor;  // of the status text, when there is one
   const char* microphoneSymbol;
   Color microphoneFill;
   Color microphoneRing;
@@ -303,6 +335,10 @@ TEST_P(VoiceStates, drawTheirStatusMicrophoneBorderEyesAndErrorRow) {
   settle();
   EXPECT_EQ(host->find("voiceStatusText").exists, c.status.has_value());
   EXPECT_EQ(host->find("voiceStatusText").text, c.status);
+  if (c.status) expectColor(host->find("voiceStatusText"), c.statusColor);
+  // The transcribing dots take the composer's mint.
+  EXPECT_EQ(dumpLine(*host, {"Circle fill", described(mint.withOpacity(0.9))}).has_value(),
+            c.status == "Transcribing");
   EXPECT_EQ(host->find("microphoneSymbol").symbol, c.microphoneSymbol);
   expectColor(host->find("microphoneFill"), c.microphoneFill);
   expectColor(host->find("microphoneRing"), c.microphoneRing);
@@ -312,6 +348,12 @@ TEST_P(VoiceStates, drawTheirStatusMicrophoneBorderEyesAndErrorRow) {
   expectColor(host->find("composerBorder"), c.border);
   EXPECT_EQ(host->find("composerBorder").lineWidth, c.borderWidth);
   EXPECT_EQ(host->find("composerGlow").exists, c.glows);
+  if (c.glows) {
+    const auto blur = dumpLineAbove(*host, {"composerGlow fill"});
+    ASSERT_TRUE(blur);
+    EXPECT_NE(blur->find(".blur ("), std::string::npos) << *blur;
+    EXPECT_NE(blur->find(" radius 4"), std::string::npos) << *blur;
+  }
   EXPECT_EQ(eyesTransform(*host), (EyesTransform{c.eyesScale, -c.eyesLift}));
   EXPECT_EQ(host->find("errorRow").exists, c.showsError);
 }
@@ -319,24 +361,26 @@ TEST_P(VoiceStates, drawTheirStatusMicrophoneBorderEyesAndErrorRow) {
 INSTANTIATE_TEST_SUITE_P(
     , VoiceStates,
     ::testing::Values(
-        VoiceLook{"idle", [](OverlayState&) {}, std::nullopt, "mic.fill", Color::white(0.08),
-                  Color::white(0.08), 0.82, 0, Color::white(0.08), 0.6, false, 1, 0, false},
+        VoiceLook{"idle", [](OverlayState&) {}, std::nullopt, Color{}, "mic.fill",
+                  Color::white(0.08), Color::white(0.08), 0.82, 0, Color::white(0.08), 0.6, false,
+                  1, 0, false},
         VoiceLook{"recording", [](OverlayState& s) { s.beginAskOrbyVoiceCapture(); }, "Listening",
-                  "waveform", mint.withOpacity(0.18), mint.withOpacity(0.46), 1.18, 1,
-                  mint.withOpacity(0.18), 0.8, true, 1.12, 0.5, false},
+                  mint.withOpacity(0.88), "waveform", mint.withOpacity(0.18),
+                  mint.withOpacity(0.46), 1.18, 1, mint.withOpacity(0.18), 0.8, true, 1.12, 0.5,
+                  false},
         VoiceLook{"transcribing",
                   [](OverlayState& s) {
                     s.beginAskOrbyVoiceCapture();
                     s.finishAskOrbyVoiceCapture();
                   },
-                  "Transcribing", "mic.fill", Color::white(0.06), Color::white(0.08), 0.82, 0,
-                  Color::white(0.08), 0.6, false, 0.92, 0, false},
+                  "Transcribing", Color::white(0.48), "mic.fill", Color::white(0.06),
+                  Color::white(0.08), 0.82, 0, Color::white(0.08), 0.6, false, 0.92, 0, false},
         VoiceLook{"error",
                   [](OverlayState& s) {
                     s.completeAskOrbyVoiceCapture(std::nullopt, "Microphone access denied");
                   },
-                  std::nullopt, "mic.fill", Color::white(0.08), Color::white(0.08), 0.82, 0,
-                  Color::white(0.08), 0.6, false, 1, 0, true}),
+                  std::nullopt, Color{}, "mic.fill", Color::white(0.08), Color::white(0.08), 0.82,
+                  0, Color::white(0.08), 0.6, false, 1, 0, true}),
     platform::testcases::namedBy(&VoiceLook::name));
 
 TEST_F(PromptComposer, theErrorRowShowsTheModelsTextOnceTheVoiceIsIdleAndTypingClearsIt) {
@@ -352,6 +396,8 @@ TEST_F(PromptComposer, theErrorRowShowsTheModelsTextOnceTheVoiceIsIdleAndTypingC
   settle();
   EXPECT_EQ(host->find("errorText").text, "The host could not transcribe");
   expectColor(host->find("errorText"), OrbyPromptComposerView::errorRed);
+  EXPECT_TRUE(dumpLine(*host, {"\"exclamationmark.circle.fill\" 7pt semibold",
+                               described(OrbyPromptComposerView::errorRed)}));
   type("x");
   EXPECT_FALSE(host->find("errorRow").exists);
   EXPECT_EQ(state.askOrbyVoiceErrorMessage(), std::nullopt);

@@ -139,6 +139,8 @@ TEST_F(ShelfSection, aFileDraggedOverHighlightsTheZoneWithinAFifthOfASecondAndLe
   const double midway = opacityOf(host_.find("dropZoneBorder"));
   EXPECT_GT(midway, 0.1);
   EXPECT_LT(midway, 0.3);
+  EXPECT_NEAR(midway, sampleAnimation(platform::Animation::easeOut(0.2), 0.1, 0.1, 0.3).value,
+              1e-6);
   main_.loop().advanceBy(platform::seconds(0.1));
   EXPECT_NEAR(opacityOf(host_.find("dropZoneBorder")), 0.3, 1e-9);
   EXPECT_NEAR(opacityOf(host_.find("dropZoneFill")), 0.04, 1e-9);
@@ -204,6 +206,10 @@ TEST_F(ShelfSection, aDroppedItemComesInScaledFromSixTenthsAndFadingIn) {
   EXPECT_LT(arriving.opacity, 1);
   EXPECT_GT(arriving.frame.size.width, 44 * 0.6 - 1e-6);
   EXPECT_LT(arriving.frame.size.width, 44);
+  // On the drop's spring.
+  const double q = sampleAnimation(platform::Animation::spring(0.35, 0.75), 0.03, 0, 1).value;
+  EXPECT_NEAR(arriving.opacity, q, 1e-6);
+  EXPECT_NEAR(arriving.frame.size.width, 44 * (0.6 + 0.4 * q), 1e-6);
   settle();
   EXPECT_DOUBLE_EQ(host_.findAll("ShelfItemCell").at(1).opacity, 1);
   EXPECT_NEAR(host_.findAll("ShelfItemCell").at(1).frame.size.width, 44, 1e-6);
@@ -215,6 +221,11 @@ TEST_F(ShelfSection, clearEmptiesTheShelfAndBringsBackTheDropZoneWithTheShelfSti
   ASSERT_EQ(state_.shelfItems().size(), 5u);
   EXPECT_EQ(texts(), (std::vector<std::string>{"Shelf", "\u00B7", "5", "Clear"}));
   host_.click(centreOf("clearButton"));
+  main_.loop().runUntilIdle();
+  main_.loop().advanceBy(platform::seconds(0.05));
+  // The drop zone fades in on the shelf's spring.
+  EXPECT_NEAR(host_.find("dropZone").opacity,
+              sampleAnimation(platform::Animation::spring(0.3, 0.8), 0.05, 0, 1).value, 1e-6);
   settle();
   EXPECT_TRUE(state_.shelfItems().empty());
   EXPECT_TRUE(state_.isShelfActive());
@@ -240,6 +251,9 @@ TEST_F(ShelfSection, theHoverButtonRemovesOnlyItsItemAndTheOthersSpringIntoTheGa
   const double moving = host_.findAll("ShelfItemCell").back().frame.minX();
   EXPECT_LT(moving, thirdX);
   EXPECT_GT(moving, thirdX - 52);
+  EXPECT_NEAR(
+      moving,
+      thirdX - 52 * sampleAnimation(platform::Animation::spring(0.3, 0.8), 0.05, 0, 1).value, 1e-6);
   settle();
   EXPECT_NEAR(host_.findAll("ShelfItemCell").back().frame.minX(), thirdX - 52, 1e-6);
 }
@@ -276,6 +290,12 @@ TEST_F(ShelfSection, hoveringATileEnlargesAndBrightensItAndShowsTheRemoveButtonO
   const auto before = host_.find("tile");
   EXPECT_FALSE(host_.find("removeButton").exists);
   host_.pointerMoved(centreOf("tile"));
+  main_.loop().runUntilIdle();
+  main_.loop().advanceBy(platform::seconds(0.05));
+  EXPECT_NEAR(
+      host_.find("tile").frame.size.width,
+      40 * (1 + 0.08 * sampleAnimation(platform::Animation::spring(0.2, 0.6), 0.05, 0, 1).value),
+      1e-6);
   settle();
   const auto tile = host_.find("tile");
   EXPECT_NEAR(tile.frame.size.width, 40 * 1.08, 1e-6);
@@ -318,6 +338,16 @@ class ShelfThumbnails : public ShelfSection {
     return host_.render().pixel(static_cast<int>((tile.minX() + x) * 2),
                                 static_cast<int>((tile.minY() + y) * 2));
   }
+  // The one image drawn: the thumbnail as loaded.
+  platform::ImageRef drawnImage() const {
+    platform::ImageRef found;
+    for (const auto& item : host_.displayList()) {
+      if (item.kind != DisplayItem::Kind::image) continue;
+      EXPECT_FALSE(found) << "more than one image";
+      found = item.image;
+    }
+    return found;
+  }
   // The badge's capsule, as the dump draws it.
   std::optional<Rect> badge() const {
     static const std::regex kCapsule(
@@ -345,6 +375,10 @@ TEST_F(ShelfThumbnails, anImageTileShowsTheWholeUprightPictureSqueezedWithItsExt
   ASSERT_TRUE(capsule);
   EXPECT_NEAR(capsule->minX() - tile.frame.minX(), 3, 1e-6);
   EXPECT_NEAR(tile.frame.maxY() - capsule->maxY(), 3, 1e-6);
+  // Asked for at twice the tile's side.
+  const auto image = drawnImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), (platform::Size{80, 80}));
 }
 
 TEST_F(ShelfThumbnails, aPdfTileShowsItsFirstPageStretchedWithAPdfBadge) {
@@ -358,6 +392,9 @@ TEST_F(ShelfThumbnails, aPdfTileShowsItsFirstPageStretchedWithAPdfBadge) {
   const auto drawn = texts();
   EXPECT_NE(std::find(drawn.begin(), drawn.end(), "PDF"), drawn.end());
   EXPECT_TRUE(badge());
+  const auto image = drawnImage();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), (platform::Size{80, 80}));
 }
 
 TEST_F(ShelfThumbnails, otherFilesAndFilesThatCannotBeReadShowTheirIconWithoutABadge) {

@@ -10,6 +10,7 @@
 #include "ui/HostingView.h"
 #include "ui/testing/ReferenceImage.h"
 #include "views/TaskSectionView.h"
+#include "views/tests/DumpLines.h"
 
 namespace brimlet {
 namespace {
@@ -154,7 +155,10 @@ TEST_P(FinishedStatus, drawsACheckMarkWithoutBadgeOrBarInAThinnerCapsule) {
   EXPECT_FALSE(host.find("taskBadge").exists);
   EXPECT_FALSE(host.find("progressFill").exists);
   EXPECT_FALSE(host.find("statusHalo").exists);
-  EXPECT_NE(host.dump().find("\"checkmark\" 6pt bold"), std::string::npos);
+  EXPECT_NE(host.dump().find("\"checkmark\" 6pt bold default rgba(1,1,1,0.22)"), std::string::npos);
+  const auto disc = dumpFrame(host, {"Circle fill", "rgba(1,1,1,0.035)"});
+  ASSERT_TRUE(disc);
+  EXPECT_EQ(disc->size, (platform::Size{11, 11}));
   const auto title = host.find("taskTitle");
   EXPECT_EQ(title.font->weight, FontWeight::regular);
   EXPECT_NEAR(opacityOf(title), 0.34, 1e-12);

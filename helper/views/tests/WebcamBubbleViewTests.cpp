@@ -12,6 +12,7 @@
 #include "runloop/RunLoop.h"
 #include "ui/HostingView.h"
 #include "ui/testing/ReferenceImage.h"
+#include "views/tests/DumpLines.h"
 #include "views/tests/SampleArtwork.h"
 
 namespace brimlet {
@@ -91,6 +92,10 @@ TEST_F(WebcamBubble, theLiveBubbleShowsTheCamerasFrameMirroredAndCroppedAndToggl
   ASSERT_TRUE(bubble.exists);
   EXPECT_EQ(bubble.frame, platform::Rect(7, 7, 42, 42));
   EXPECT_FALSE(host->find("cameraButton").exists);
+  const auto hairline = host->find("RoundedRectangle");
+  EXPECT_EQ(hairline.frame, bubble.frame);
+  EXPECT_EQ(paintOf(hairline), described(Color::white(0.08)));
+  EXPECT_EQ(hairline.lineWidth, 0.5);
   // At scale 2 the bubble covers pixels 14...98; the 2:1 frame fills it, cropped to its middle,
   // and the mirror puts its blue half on the left.
   const Bitmap b = host->render();
