@@ -1,7 +1,6 @@
 #include "ui/Resolver.h"
 #include "io/DiagnosticLog.h"
 
-
 namespace platform::ui::detail {
 namespace {
 
