@@ -26,13 +26,14 @@ int keptLines(int lineLimit) {
   return std::max(lineLimit + 2, 2 * lineLimit + 1);
 }
 
-// Pango sets each paragraph's direction by its first letter of a direction (bidi type
-// left-to-right, right-to-left or Arabic letter, as fribidi gives it). Where `text` holds
-// the first from `start` on, if it does.
-std::size_t firstLetterOfADirection(std::string_view text, std::size_t start) {
+// Pango sets each paragraph's direction by its first character of a direction (a letter of
+// one, or an explicit embedding or override: bidi type strong, as fribidi gives it), and gives
+// a paragraph without any the direction of the paragraph before it. Where `text` holds the
+// first from `start` on, if it does.
+std::size_t firstOfADirection(std::string_view text, std::size_t start) {
   for (const char* at = text.data() + start; at < text.data() + text.size();
        at = g_utf8_next_char(at)) {
-    if (FRIBIDI_IS_LETTER(fribidi_get_bidi_type(g_utf8_get_char(at))))
+    if (FRIBIDI_IS_STRONG(fribidi_get_bidi_type(g_utf8_get_char(at))))
       return static_cast<std::size_t>(at - text.data());
   }
   return std::string_view::npos;
@@ -61,14 +62,13 @@ std::vector<Line> linesOf(PangoLayout* layout) {
 }
 
 // Where a head may be cut so that nothing after the cut shows, if it runs far enough. Each
-// candidate keeps one more line after it, so that the break before the cut saw what follows.
-std::optional<std::size_t> cutOf(PangoLayout* layout, std::string_view head,
-                                 std::size_t lastParagraph, const Font& font,
+// candidate keeps one more line after it, so that the break before the cut saw what follows;
+// one in the last paragraph, only past `direction`, where the head holds what sets that
+// paragraph's direction as the whole does.
+std::optional<std::size_t> cutOf(PangoLayout* layout, std::size_t lastParagraph,
+                                 std::size_t direction, const Font& font,
                                  std::optional<double> width, int lineLimit) {
   const std::vector<Line> lines = linesOf(layout);
-  const std::size_t direction = lastParagraph < head.size()
-                                    ? firstLetterOfADirection(head, lastParagraph)
-                                    : std::string_view::npos;
   double shownHeight = 0;  // of the lines shown before the one looked at
   int inParagraph = 0;     // lines of its paragraph before the one looked at
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -154,6 +154,7 @@ std::size_t firstExaminedBytes(const Font& font, std::optional<double> width, in
 ShownPart shownPart(std::string_view text, std::size_t lastParagraph, const Font& font,
                     std::optional<double> width, int lineLimit,
                     const std::function<PangoLayout*(std::string_view)>& layOut) {
+  std::optional<bool> restSetsNoDirection;
   for (std::size_t bytes = firstExaminedBytes(font, width, lineLimit);; bytes *= 2) {
     const std::string_view head = utf8Head(text, bytes);
     if (head.size() == text.size()) return {withoutNuls(text).size(), text.size()};
@@ -164,10 +165,21 @@ ShownPart shownPart(std::string_view text, std::size_t lastParagraph, const Font
     };
     const std::size_t lastLaid =
         lastParagraph >= head.size() ? laid.size() + 1 : lastParagraph - nulsBefore(lastParagraph);
+    std::size_t direction =
+        lastLaid < laid.size() ? firstOfADirection(laid, lastLaid) : std::string_view::npos;
+    // A last paragraph with nothing that sets its direction takes the one before it, in a head
+    // as in the whole: once the rest is known to hold nothing either, any of its lines starts a
+    // cut. The rest is looked through once, and the part then follows from all of the text.
+    // Only lines across a width wait for the direction.
+    if (width && lastLaid < laid.size() && direction == std::string_view::npos &&
+        !restSetsNoDirection)
+      restSetsNoDirection = firstOfADirection(text, head.size()) == std::string_view::npos;
+    const bool fromAll = direction == std::string_view::npos && restSetsNoDirection.value_or(false);
+    if (fromAll) direction = lastLaid;
     PangoLayout* layout = layOut(laid);
-    const auto cut = cutOf(layout, laid, lastLaid, font, width, lineLimit);
+    const auto cut = cutOf(layout, lastLaid, direction, font, width, lineLimit);
     g_object_unref(layout);
-    if (cut) return {*cut, head.size()};
+    if (cut) return {*cut, fromAll ? text.size() : head.size()};
   }
 }
 

@@ -47,7 +47,8 @@ struct ShownPart {
 // `layOut` lays out a text (free of NULs) with the font and width asked, wrapping at that
 // width but neither limiting its lines nor truncating it; the caller of `layOut` unrefs it.
 // The part ends where nothing after it can show: with a width, at the start of a line of the
-// last paragraph well past the limit, once that paragraph holds what sets its direction;
+// last paragraph well past the limit, once that paragraph holds what sets its direction (or
+// is known to hold nothing that does: then it takes the direction of the one before it);
 // without one (a measurement of the text's ideal size), a character past
 // `kLongestMeasuredLine` points across the last paragraph; in either, at the start of a
 // paragraph that lies that far down. A text too short for any of these is shown whole.

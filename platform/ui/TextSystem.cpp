@@ -279,8 +279,11 @@ std::string TextSystem::drawnParagraph(std::string_view paragraph, const Font& f
       impl_->shownParts.emplace(key, part);
     }
   }
-  std::string drawn = withoutNuls(paragraph.substr(0, part.examined));
-  drawn.resize(part.shown);
+  // The first `shown` bytes that are not NULs (the part may have been found from all of it).
+  std::string drawn;
+  drawn.reserve(part.shown);
+  for (std::size_t i = 0; drawn.size() < part.shown; ++i)
+    if (paragraph[i] != '\0') drawn += paragraph[i];
   return drawn;
 }
 

@@ -42,6 +42,8 @@ Drawn draw(const std::string& text, double width, int lineLimit) {
   return {host.render(), host.find("text").frame};
 }
 
+const std::string kHebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+
 // A text that already runs past its lines, laid out whole, and the same text with much more
 // after it, of which only a head is laid out.
 struct OverflowCase {
@@ -49,6 +51,7 @@ struct OverflowCase {
   std::string text;
   double width;
   int lineLimit;
+  std::string more = repeated("WWW " + kHebrew + " ", 200000);
 };
 
 void PrintTo(const OverflowCase& c, std::ostream* out) {
@@ -60,7 +63,7 @@ class ALongText : public testing::TestWithParam<OverflowCase> {};
 TEST_P(ALongText, drawsWhatTheWholeTextDraws) {
   const auto& c = GetParam();
   auto& text = TextSystem::shared();
-  const std::string longer = c.text + repeated("WWW \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ", 200000);
+  const std::string longer = c.text + c.more;
   ASSERT_EQ(text.drawnText(c.text, kTitleFont, c.width + 0.01, c.lineLimit), c.text)
       << "the shorter text is laid out whole";
   ASSERT_LT(text.drawnText(longer, kTitleFont, c.width + 0.01, c.lineLimit).size(),
@@ -98,7 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
         OverflowCase{"short paragraphs before a long one",
                      repeated("Standup\n", 800) + kWords.substr(0, 400), 150, 2},
         OverflowCase{"Thai", kThai, 150, 1}, OverflowCase{"Arabic", kArabic, 150, 2},
-        OverflowCase{"emoji", repeated(kFamily + " ", 900), 80, 1},
+        OverflowCase{"emoji", repeated(kFamily + " ", 900), 100, 1},
+        OverflowCase{"emoji after a letter", "Hi " + repeated(kFamily + " ", 700), 80, 1},
+        OverflowCase{"emoji without spaces on two lines", repeated(kFamily, 1000), 80, 2},
+        // Nothing in these sets the last paragraph's direction, in the head or after it.
+        OverflowCase{"digits only", repeated("12 34 ", 700), 80, 1, repeated("56 78 ", 1 << 22)},
+        OverflowCase{"emoji only", repeated(kFamily + " ", 700), 80, 1,
+                     repeated(kFamily + " ", 1 << 22)},
+        OverflowCase{"digits after a right-to-left paragraph",
+                     kHebrew + " " + kHebrew + "\n" + repeated("12 34 ", 690), 80, 1,
+                     repeated("56 78 ", 1 << 22)},
         OverflowCase{"combining marks", repeated("e\xCC\x81\xCC\xA3 ", 900), 100, 2}),
     [](const testing::TestParamInfo<OverflowCase>& c) {
       std::string name;
@@ -107,15 +119,20 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// Pango sets a paragraph's direction by its first letter: a head cut before the first one
-// would be set left to right when the whole is right to left.
+// Pango sets a paragraph's direction by its first letter of a direction, or an explicit
+// embedding: a head cut before it would take the direction of the paragraph before it (or
+// left to right) when the whole is right to left. A text that agrees with one without it on
+// its first kilobytes is still looked at whole.
 TEST(LongText, isCutOnlyOnceItHoldsWhatSetsItsDirection) {
-  const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
-  const std::string text = repeated("12 34 ", 20000) + repeated(hebrew + " ", 200000);
-  ASSERT_EQ(text.find(hebrew), 19998u);
-  const std::string drawn = TextSystem::shared().drawnText(text, kTitleFont, 120.0, 1);
-  EXPECT_LT(drawn.size(), text.size());
-  EXPECT_NE(drawn.find(hebrew), std::string::npos);
+  auto& text = TextSystem::shared();
+  const std::string digits = repeated("12 34 ", 20000);
+  text.drawnText(digits + repeated("56 78 ", 200000), kTitleFont, 120.0, 1);
+  for (const std::string& sets : {kHebrew, "\xE2\x80\xAB"s, "\xE2\x80\xAE"s}) {
+    const std::string whole = digits + repeated(sets + " 56 78 ", 200000);
+    const std::string drawn = text.drawnText(whole, kTitleFont, 120.0, 1);
+    EXPECT_LT(drawn.size(), whole.size()) << sets;
+    EXPECT_NE(drawn.find(sets), std::string::npos) << sets;
+  }
 }
 
 // The limit holds for each paragraph: every paragraph shows, down to past any window.
