@@ -31,10 +31,31 @@ int keptLines(int lineLimit) {
 // a paragraph without any the direction of the paragraph before it. Where `text` holds the
 // first from `start` on, if it does.
 std::size_t firstOfADirection(std::string_view text, std::size_t start) {
-  for (const char* at = text.data() + start; at < text.data() + text.size();
-       at = g_utf8_next_char(at)) {
-    if (FRIBIDI_IS_STRONG(fribidi_get_bidi_type(g_utf8_get_char(at))))
-      return static_cast<std::size_t>(at - text.data());
+  // Of ASCII only the Latin letters have a direction: megabytes of digits, spaces and
+  // punctuation are passed over 16 bytes at a time, without decoding or a look-up.
+  using Bytes16 = unsigned char __attribute__((vector_size(16)));
+  const auto mayHaveOne = [&](std::size_t from) {
+    Bytes16 part;
+    std::memcpy(&part, text.data() + from, 16);
+    const Bytes16 hits = (part >= 0x80) | ((part | 0x20) - 'a' < 26);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, 16);
+    return (halves[0] | halves[1]) != 0;
+  };
+  for (std::size_t at = start; at < text.size();) {
+    if (text.size() - at >= 16 && !mayHaveOne(at)) {
+      at += 16;
+      continue;
+    }
+    // Validated, so that a sequence cut short at the end reads nothing past it.
+    const char* character = text.data() + at;
+    const gunichar c = g_utf8_get_char_validated(character, static_cast<gssize>(text.size() - at));
+    if (c > 0x10FFFF) {
+      ++at;
+      continue;
+    }
+    if (FRIBIDI_IS_STRONG(fribidi_get_bidi_type(c))) return at;
+    at = static_cast<std::size_t>(g_utf8_next_char(character) - text.data());
   }
   return std::string_view::npos;
 }

@@ -3,6 +3,7 @@
 #include "runloop/RunLoop.h"
 #include "ui/HostingView.h"
 #include "ui/Raster.h"
+#include "ui/TextSystem.h"
 
 namespace platform::ui {
 namespace {
@@ -168,6 +169,20 @@ void BM_LocalStateChangeInOneOfThreeSiblings(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(host.elementCount());
 }
 BENCHMARK(BM_LocalStateChangeInOneOfThreeSiblings)->Unit(benchmark::kMicrosecond);
+
+// A 20 MB title on one line of a card, measured as each layout does: of words, of digits only
+// and of emoji only (neither of which sets its paragraph's direction).
+void BM_MeasureA20MBTitle(benchmark::State& state) {
+  static const char* const kUnits[] = {"Suite bergamasque ", "12 34 ",
+                                       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 "};
+  const std::string unit = kUnits[state.range(0)];
+  std::string title;
+  while (title.size() < (20u << 20)) title += unit;
+  const Font font = Font::system(11.5, FontWeight::semibold, FontDesign::rounded);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(TextSystem::shared().measure(title, font, 120.0, 1));
+}
+BENCHMARK(BM_MeasureA20MBTitle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace platform::ui

@@ -121,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Pango sets a paragraph's direction by its first letter of a direction, or an explicit
 // embedding: a head cut before it would take the direction of the paragraph before it (or
-// left to right) when the whole is right to left. A text that agrees with one without it on
+// left to right) where the whole takes its own. A text that agrees with one without it on
 // its first kilobytes is still looked at whole.
 TEST(LongText, isCutOnlyOnceItHoldsWhatSetsItsDirection) {
   auto& text = TextSystem::shared();
   const std::string digits = repeated("12 34 ", 20000);
   text.drawnText(digits + repeated("56 78 ", 200000), kTitleFont, 120.0, 1);
-  for (const std::string& sets : {kHebrew, "\xE2\x80\xAB"s, "\xE2\x80\xAE"s}) {
+  for (const std::string& sets : {kHebrew, "Clair"s, "\xE2\x80\xAB"s, "\xE2\x80\xAE"s}) {
     const std::string whole = digits + repeated(sets + " 56 78 ", 200000);
     const std::string drawn = text.drawnText(whole, kTitleFont, 120.0, 1);
     EXPECT_LT(drawn.size(), whole.size()) << sets;
