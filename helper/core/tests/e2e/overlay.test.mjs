@@ -92,9 +92,9 @@ function userInput(helper, lines) {
 }
 
 // Waits until the pictures folder holds a picture of `width` x `height` pixels.
-async function pictureOfSize(folder, width, height) {
+async function pictureOfSize(folder, width, height, within = patience) {
   const seen = new Set();
-  for (const deadline = Date.now() + patience; Date.now() < deadline; await delay(100)) {
+  for (const deadline = Date.now() + within; Date.now() < deadline; await delay(100)) {
     for (const name of readdirSync(folder).filter((n) => n.endsWith('.png'))) {
       const png = readFileSync(join(folder, name));
       seen.add(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`);
@@ -133,10 +133,20 @@ test('the running panel follows a display change to the new screen and its size'
   picturedSession({ 'screens.json': oneScreen }, async (helper, pictures) => {
     helper.send({ type: 'activate' });
     await pictureOfSize(pictures, 683, 384);  // half the screen each way, at scale 1
-    // The pointer goes where the new screen will be, and then the screen is attached.
-    userInput(helper, ['move 2300 500']);
-    writeFileSync(join(helper.desktop, 'screens.json'), twoScreens);
-    await pictureOfSize(pictures, 1920, 1080);  // 960 x 540 points at scale 2
+    // The pointer goes where the new screen will be, and then the screen is attached. The
+    // pointer's line and the screens file are read on threads of their own, so the display
+    // change may come first and find the pointer still on the first screen: both are made
+    // again (each write of the file is a change of its own) until the panel has followed.
+    for (let attempt = 1; ; ++attempt) {
+      userInput(helper, ['move 2300 500']);
+      writeFileSync(join(helper.desktop, 'screens.json'), twoScreens);
+      try {
+        await pictureOfSize(pictures, 1920, 1080, attempt < 5 ? 2000 : patience);  // 960 x 540 at 2
+        break;
+      } catch (error) {
+        if (attempt >= 5) throw error;
+      }
+    }
     // Orby's island now hangs from the top of the second screen, left of its centre.
     assert.deepEqual(await tapUntil(helper, { x: 2309, y: 12 }, 'orbyTapped'), {
       type: 'orbyTapped',
