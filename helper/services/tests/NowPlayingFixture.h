@@ -17,6 +17,7 @@
 #include "bundle/Bundle.h"
 #include "core/OverlayState.h"
 #include "desktop/testing/TemporaryDesktop.h"
+#include "io/testing/StderrCapture.h"
 #include "mediaremote/ScriptedMediaRemote.h"
 #include "mediaremote/testing/NoisePicture.h"
 #include "process/LineReader.h"
@@ -27,39 +28,17 @@ namespace brimlet::testing_support {
 
 namespace fs = std::filesystem;
 
-// Sends this process's standard error to a file for the scope's lifetime; children started
-// meanwhile inherit it too.
-class StderrCapture {
- public:
-  explicit StderrCapture(fs::path file) : file_(std::move(file)) {
-    platform::FileDescriptor out(
-        ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600));
-    saved_.reset(::dup(STDERR_FILENO));
-    ::dup2(out.get(), STDERR_FILENO);
-  }
-  ~StderrCapture() { ::dup2(saved_.get(), STDERR_FILENO); }
+using platform::fixtures::StderrCapture;
 
-  std::string text() const {
-    std::ifstream in(file_);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
-  // The service's lines, without their prefix.
-  std::vector<std::string> serviceLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(text());
-    const std::string prefix = "[NowPlayingService] ";
-    for (std::string line; std::getline(in, line);)
-      if (line.starts_with(prefix)) lines.push_back(line.substr(prefix.size()));
-    return lines;
-  }
-
- private:
-  fs::path file_;
-  platform::FileDescriptor saved_;
-};
+// The now-playing service's lines of `text`, without their prefix.
+inline std::vector<std::string> serviceLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  const std::string prefix = "[NowPlayingService] ";
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(prefix)) lines.push_back(line.substr(prefix.size()));
+  return lines;
+}
 
 using platform::mediaremote::testing::noisePng;
 
@@ -126,7 +105,7 @@ class NowPlayingFixture : public ::testing::Test {
   }
   void destroyService() { service_.reset(); }
 
-  std::vector<std::string> logLines() const { return stderr_->serviceLines(); }
+  std::vector<std::string> logLines() const { return serviceLines(stderr_->text()); }
 
   // Runs the main loop until the service has written `line`; fails after a real-time limit.
   bool waitForLog(const std::string& line) {

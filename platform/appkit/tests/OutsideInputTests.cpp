@@ -18,6 +18,7 @@
 #include "appkit/tests/RecordingView.h"
 #include "desktop/testing/HostileStateFile.h"
 #include "desktop/testing/TemporaryDesktop.h"
+#include "io/testing/StderrCapture.h"
 #include "pasteboard/Pasteboard.h"
 #include "runloop/RunLoop.h"
 #include "ui/ItemProvider.h"
@@ -233,19 +234,16 @@ TEST_F(OutsideInputTest, aRemovedFolderIsSaidSoAndInputResumesOnceItIsMadeAgain)
   OutsideInput input;
   append("move 1000 1\n");
   waitFor(1);
-  testing::internal::CaptureStderr();
+  const fixtures::StderrCapture errors;
   std::filesystem::remove_all(desktop.dir());
   std::filesystem::create_directory(desktop.dir());
   append("move 1000 2\n");
   waitFor(2);
-  const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log.back(), "elsewhere 5 1000,2");
-  EXPECT_NE(errors.find("[platform] input-events: the desktop-state folder is gone"),
-            std::string::npos)
-      << errors;
-  EXPECT_NE(errors.find("[platform] input-events: the desktop-state folder is back"),
-            std::string::npos)
-      << errors;
+  // Said on the reader's thread, which may deliver the input before it says so.
+  EXPECT_TRUE(errors.waitFor({"[platform] input-events: the desktop-state folder is gone",
+                              "[platform] input-events: the desktop-state folder is back"}))
+      << errors.text();
 }
 
 // Another application's drag, carried from outside the window onto it and dropped there.
